@@ -1,0 +1,89 @@
+// The application object and its main event loop.
+//
+// Execute makes the one instance through the factory, opens the registry and the resources,
+// calls OnAppInitializing, runs the main loop until Terminate or a termination signal
+// (SIGTERM, SIGINT, SIGHUP: they only wake the loop, which then ends in order), calls
+// OnAppTerminating and saves nothing itself (the program saves its settings there).
+//
+// Without a screen host the loop is Qt's core loop; the screen layer installs its host
+// (ApplicationHost) before Execute so that the same program gets its window and frame.
+//
+// Threads: everything here runs on the main thread except SendUserEvent (any thread).
+#pragma once
+
+#include "platform/app/AppRegistry.h"
+#include "platform/app/AppResource.h"
+#include "platform/base/IList.h"
+#include "platform/base/Object.h"
+#include "platform/base/runtime/UserEventReceiver.h"
+
+#include <memory>
+#include <string>
+
+namespace Osp::App {
+
+enum BatteryLevel
+{
+    BATTERY_FULL,
+    BATTERY_HIGH,
+    BATTERY_LOW,
+    BATTERY_CRITICAL,
+    BATTERY_EMPTY,
+};
+
+class Application;
+using ApplicationInstanceFactory = Application* (*)();
+
+// What runs the main loop: the core loop by default, the desktop window when the screen layer
+// installs one.
+class ApplicationHost
+{
+public:
+    virtual ~ApplicationHost() = default;
+    virtual bool Init(int& argc, char** argv) = 0; // makes the Qt application object
+    virtual bool Show() { return true; }           // after OnAppInitializing succeeded
+    virtual int Run() = 0;                         // the main loop, until Quit
+    virtual void Quit() = 0;
+    virtual void Shutdown() {} // after OnAppTerminating, before the Qt application goes
+};
+
+struct ApplicationSettings
+{
+    std::string registryFile; // empty: <state>/registry.sqlite
+};
+
+class Application : public Base::Object, public Base::Runtime::UserEventReceiver
+{
+public:
+    Application();
+    ~Application() override;
+
+    static Application* GetInstance();
+
+    // Runs the program; `args` stays the caller's. Returns 0 after an orderly end, non-zero
+    // when initialising failed.
+    static Base::result Execute(ApplicationInstanceFactory factory, Base::Collection::IList* args,
+                                int attribute = 1);
+    static void SetHost(std::unique_ptr<ApplicationHost> host);
+    static ApplicationSettings& Settings();
+
+    AppRegistry* GetAppRegistry() const;
+    AppResource* GetAppResource() const;
+    // Ends the main loop after the current callback.
+    Base::result Terminate();
+
+    virtual bool OnAppInitializing(AppRegistry& registry) = 0;
+    virtual bool OnAppTerminating(AppRegistry& registry, bool urgentTermination = false) = 0;
+    virtual void OnForeground() {}
+    virtual void OnBackground() {}
+    virtual void OnLowMemory() {}
+    virtual void OnBatteryLevelChanged(BatteryLevel) {}
+    void OnUserEventReceivedN(Base::Runtime::RequestId requestId,
+                              Base::Collection::IList* args) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> mImpl;
+};
+
+} // namespace Osp::App

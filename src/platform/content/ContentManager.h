@@ -1,0 +1,84 @@
+// The content database: saved pictures registered with their provider. One SQLite file in
+// the state folder.
+#pragma once
+
+#include "platform/base/Object.h"
+#include "platform/base/Result.h"
+#include "platform/base/String.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace Osp::Base {
+
+// A 128-bit identifier.
+class UuId : public Object
+{
+public:
+    UuId() = default;
+    explicit UuId(const std::array<std::uint8_t, 16>& bytes) : mBytes(bytes) {}
+    bool operator==(const UuId& o) const { return mBytes == o.mBytes; }
+    bool operator!=(const UuId& o) const { return mBytes != o.mBytes; }
+    bool Equals(const Object& other) const override;
+    String ToString() const; // 8-4-4-4-12 lower-case hex
+    static result Parse(const String& text, UuId& out);
+
+    static const UuId INVALID_UUID; // all zero
+
+private:
+    std::array<std::uint8_t, 16> mBytes{};
+};
+
+} // namespace Osp::Base
+
+namespace Osp::Content {
+
+using ContentId = Base::UuId;
+
+class ContentInfo : public Base::Object
+{
+public:
+    Base::String GetContentPath() const { return mPath; }
+    Base::String GetThumbnailPath() const { return mThumbnailPath; }
+    Base::String GetProvider() const { return mProvider; }
+    ContentId GetContentId() const { return mId; }
+    Base::result SetProvider(const Base::String& provider);
+
+protected:
+    friend class ContentManager;
+    Base::String mPath;
+    Base::String mThumbnailPath;
+    Base::String mProvider;
+    ContentId mId;
+};
+
+class ImageContentInfo : public ContentInfo
+{
+public:
+    // The file must exist; `thumbnailPath` may be empty.
+    Base::result Construct(const Base::String& contentPath, const Base::String& thumbnailPath,
+                           bool setGps);
+};
+
+class ContentManager : public Base::Object
+{
+public:
+    ContentManager();
+    ~ContentManager() override;
+    Base::result Construct(); // opens (or makes) the database in the state folder
+
+    // Registers the file and gives the info its identifier: the new identifier, or
+    // INVALID_UUID with the last result set.
+    ContentId CreateContent(ContentInfo& info);
+    // Stores the info's changeable fields (provider) under its identifier.
+    Base::result UpdateContent(const ContentInfo& info);
+    // New info of a registered item, or null.
+    ContentInfo* GetContentInfoN(const ContentId& id) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> mImpl;
+};
+
+} // namespace Osp::Content

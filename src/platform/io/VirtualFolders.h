@@ -1,0 +1,38 @@
+// The program's folders and where they really are.
+//
+// The program sees handset paths ("/Media/Images/a.jpg"); each mount maps a virtual prefix to
+// a real folder. A path outside every mount, or one whose ".." would climb out of its mount,
+// is refused (E_ILLEGAL_ACCESS). In identity mode (the command-line tool) every absolute path
+// maps to itself, still with "." and ".." folded.
+//
+// Threads: mounts are set up before other threads start and only read afterwards.
+#pragma once
+
+#include "platform/base/Result.h"
+#include "platform/base/String.h"
+
+#include <string>
+
+namespace Osp::Io {
+
+class VirtualFolders
+{
+public:
+    // Mounts (or remounts) `virtualPrefix` ("/Media/Images") on the real folder `realDir`;
+    // an empty realDir removes the mount.
+    static void Mount(const Base::String& virtualPrefix, const std::string& realDir);
+    static void UnmountAll();
+    static void SetIdentity(bool on);
+    static bool IsMounted(const Base::String& virtualPrefix);
+
+    // The state folder: registry, content database and the real place of /Home.
+    static void SetStateDir(const std::string& realDir);
+    static std::string GetStateDir();
+
+    // Virtual path to real path; E_ILLEGAL_ACCESS (and an empty result) when refused.
+    static Base::result ToReal(const Base::String& path, std::string& real);
+    // Real path back to the virtual path under the longest matching mount.
+    static Base::result ToVirtual(const std::string& real, Base::String& path);
+};
+
+} // namespace Osp::Io
