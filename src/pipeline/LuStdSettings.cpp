@@ -1,0 +1,90 @@
+#include "pipeline/LuStdSettings.h"
+
+#include "pipeline/LuFilterId.h"
+
+namespace LuFunctions {
+
+using Osp::Base::String;
+
+LuStdSettings::LuStdSettings()
+{
+    reset();
+}
+
+void LuStdSettings::reset()
+{
+    mPath.Clear();
+    mPixelFormat = 2;
+    mWhiteBalance = false;
+    mAuto = false;
+    mBrightness = 100;
+    mGamma = 50;
+    mContrast = 100;
+    mSaturation = 100;
+    mNegative = false;
+    mFlipRotate = RF_NONE;
+    mNonReversible.RemoveAll();
+}
+
+int LuStdSettings::filterIDsToUse() const
+{
+    struct Rule
+    {
+        bool on;
+        int ids;
+    };
+    const Rule rules[] = {
+        {!mPath.IsEmpty(), FILTER_LOAD},
+        {mWhiteBalance || mAuto || mBrightness != 100 || mGamma != 50 || mContrast != 100,
+         FILTER_GRADATION},
+        {mSaturation != 100, FILTER_SATURATION},
+        {mNegative, FILTER_NEGATIVE},
+        {(mFlipRotate & RF_FLIP_H) != 0, FILTER_FLIP_H},
+        {(mFlipRotate & RF_FLIP_V) != 0, FILTER_FLIP_V},
+        {(mFlipRotate & RF_ROTATE_CW) != 0, FILTER_ROTATE_CW},
+        {(mFlipRotate & RF_ROTATE_CCW) != 0, FILTER_ROTATE_CCW},
+        {!mNonReversible.IsEmpty(), FILTER_NONREVERSIBLE},
+    };
+    int ids = 0;
+    for (const Rule& r : rules)
+        if (r.on) ids |= r.ids;
+    return ids;
+}
+
+LuStdSettings::LuRotateFlip composeFlipRotate(LuStdSettings::LuRotateFlip state,
+                                              LuStdSettings::LuRotateFlip step)
+{
+    // Rows: the eight states; columns: mirror left-right, mirror top-bottom, turn clockwise,
+    // turn counter-clockwise.
+    struct Row
+    {
+        std::uint8_t state;
+        std::uint8_t next[4];
+    };
+    static constexpr Row table[] = {
+        {0, {1, 2, 4, 8}}, {1, {0, 3, 5, 9}}, {2, {3, 0, 9, 5}}, {3, {2, 1, 8, 4}},
+        {4, {9, 5, 3, 0}}, {5, {8, 4, 2, 1}}, {8, {5, 9, 0, 3}}, {9, {4, 8, 1, 2}},
+    };
+    int column = -1;
+    switch (step) {
+    case LuStdSettings::RF_FLIP_H:
+        column = 0;
+        break;
+    case LuStdSettings::RF_FLIP_V:
+        column = 1;
+        break;
+    case LuStdSettings::RF_ROTATE_CW:
+        column = 2;
+        break;
+    case LuStdSettings::RF_ROTATE_CCW:
+        column = 3;
+        break;
+    default:
+        return state;
+    }
+    for (const Row& row : table)
+        if (row.state == state) return static_cast<LuStdSettings::LuRotateFlip>(row.next[column]);
+    return state;
+}
+
+} // namespace LuFunctions
