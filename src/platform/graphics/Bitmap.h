@@ -3,7 +3,9 @@
 //
 // A bitmap is used by one thread at a time. Allocation is checked against the layer's byte
 // limit (SetByteLimit); a bitmap over it, or whose memory cannot be had, is refused with
-// E_OUT_OF_MEMORY as the result and the last result.
+// E_OUT_OF_MEMORY as the result and the last result. Every call leaves its result as the last
+// result; a failing Construct leaves the bitmap empty, and Construct on a bitmap that already
+// holds pixels is E_INVALID_STATE.
 #pragma once
 
 #include "platform/base/Object.h"
@@ -47,24 +49,32 @@ public:
     Bitmap& operator=(const Bitmap&) = delete;
     ~Bitmap() override;
 
-    // New pixels, zero-filled. Width and height must be positive.
+    // New pixels, zero-filled. Width and height must be positive (else E_INVALID_ARG).
     Base::result Construct(const Dimension& size, BitmapPixelFormat format);
-    // A copy of `area` of the source, in the source's format; the area must lie inside it.
+    // A copy of `area` of the source, in the source's format; an empty area is E_INVALID_ARG,
+    // one not wholly inside the source E_OUT_OF_RANGE.
     Base::result Construct(const Bitmap& source, const Rectangle& area);
-    // A copy of `area` of what the canvas shows, in ARGB8888, at the canvas's logical size.
+    // A copy of `area` (in the canvas's coordinates, wholly inside its bounds) of what the
+    // canvas shows, in ARGB8888, at the canvas's logical size: a canvas drawn at a larger
+    // physical scale is resampled as Scale does.
     Base::result Construct(const Canvas& canvas, const Rectangle& area);
 
-    // Timeout -1 waits as the platform does; a bitmap is locked by one holder at a time, so a
-    // second Lock before Unlock is E_INVALID_STATE.
+    // Timeout -1 waits as the platform does. Several holders may lock at once (each Lock is
+    // matched by one Unlock); Unlock without a Lock is E_INVALID_STATE, and so is Scale while
+    // locked, since it moves the pixels.
     Base::result Lock(BufferInfo& info, long timeout = -1);
     Base::result Unlock();
 
     // Copies `sourceArea` of the source to `at`, converting the format if they differ; the
-    // part that falls outside this bitmap is clipped. Source pixels replace the destination's
-    // (no blending).
+    // parts of the area outside the source, and of the copy outside this bitmap, are clipped
+    // (negative positions included). Source pixels replace the destination's (no blending).
+    // RGB565 is widened as the pixel routines widen it (R8 = R5 << 3, G8 = G6 << 2, alpha
+    // 255) and ARGB8888 narrowed by truncation. The source may be this bitmap.
     Base::result Merge(const Point& at, const Bitmap& source, const Rectangle& sourceArea);
-    // Resamples to the new size in place (area average when shrinking, bilinear when
-    // enlarging).
+    // Resamples to the new size in place with the layer's own resampler, each axis by itself:
+    // area average where it shrinks, bilinear where it enlarges (an unchanged size keeps every
+    // pixel); RGB565 channels are widened and narrowed as Merge does. E_INVALID_STATE while
+    // locked; on failure the bitmap is unchanged.
     Base::result Scale(const Dimension& size);
 
     int GetWidth() const;
@@ -81,6 +91,7 @@ public:
     static constexpr std::int64_t DEFAULT_BYTE_LIMIT = std::int64_t(1) << 30;
 
 private:
+    friend class Canvas; // draws the pixels without locking them
     struct Impl;
     std::unique_ptr<Impl> mImpl;
 };

@@ -3,7 +3,10 @@
 // every coordinate stays logical.
 //
 // Drawing uses Qt's painter with antialiasing off for lines and shapes, so that a shape covers
-// exactly the pixels its coordinates name; scaled bitmaps are resampled smoothly.
+// exactly the pixels its coordinates name; scaled bitmaps are resampled smoothly (area average
+// when shrinking, bilinear when enlarging). Drawing is clipped to the canvas. A canvas is used by
+// one thread at a time; text needs the GUI application and so the main thread (without one,
+// the text calls answer E_INVALID_STATE). Every call leaves its result as the last result.
 #pragma once
 
 #include "platform/base/IList.h"
@@ -53,15 +56,19 @@ public:
     Base::result DrawLine(const Point& from, const Point& to);
     Base::result DrawRectangle(const Rectangle& r); // outline of the r.width × r.height pixels
     Base::result FillRectangle(const Color& c, const Rectangle& r);
+    // `arc` is the width and height of the ellipse that rounds each corner.
     Base::result DrawRoundRectangle(const Rectangle& r, const Dimension& arc);
     Base::result FillRoundRectangle(const Color& c, const Rectangle& r, const Dimension& arc);
     Base::result DrawEllipse(const Rectangle& r);
     Base::result FillEllipse(const Color& c, const Rectangle& r);
     // Angles in degrees, counter-clockwise from three o'clock, as the platform counts them.
+    // An end angle below the start goes on counter-clockwise through three o'clock.
     Base::result DrawArc(const Rectangle& r, int startAngle, int endAngle);
     // `points` holds Point objects; the caller keeps them.
     Base::result DrawPolyline(const Base::Collection::IList& points);
     Base::result DrawPolygon(const Base::Collection::IList& points);
+    // Fills the inside and the boundary through the vertices, so every vertex's pixel is
+    // covered and nothing outside the points' bounding box.
     Base::result FillPolygon(const Color& c, const Base::Collection::IList& points);
 
     // Text with its top-left corner at `at`, in the foreground colour and the current font.
@@ -70,12 +77,14 @@ public:
     // Width and height that DrawText would cover.
     Base::result GetTextExtent(const Base::String& text, Dimension& out) const;
 
+    // Bitmaps are blended by their alpha; `sourceArea` must lie inside the bitmap.
     Base::result DrawBitmap(const Point& at, const Bitmap& bitmap);
     Base::result DrawBitmap(const Rectangle& target, const Bitmap& bitmap); // stretched
     Base::result DrawBitmap(const Rectangle& target, const Bitmap& bitmap,
                             const Rectangle& sourceArea);
 
-    // The canvas's own pixels (offscreen: ARGB8888 at logical size).
+    // The canvas's own pixels, ARGB8888 at logical size. A canvas drawn at another scale gives
+    // a copy resampled to logical size, for reading: Unlock discards it.
     Base::result Lock(BufferInfo& info, long timeout = -1);
     Base::result Unlock();
 

@@ -1,0 +1,107 @@
+// Bitmaps drawn on a canvas. A bitmap drawn at its own size on a canvas of scale 1 is copied
+// exactly (blended by its alpha); any other size is resampled first with the layer's resampler
+// (area average when shrinking, bilinear when enlarging), and only the part that lands on the
+// canvas is computed. RGB565 is shown with its high bits copied into the low ones, as Qt
+// shows it, so that white stays white.
+#include "platform/graphics/Canvas.h"
+
+#include "platform/graphics/BitmapImpl.h"
+#include "platform/graphics/CanvasImpl.h"
+#include "platform/graphics/Report.h"
+#include "platform/graphics/Resampler.h"
+
+#include <algorithm>
+
+namespace Osp::Graphics {
+
+namespace {
+
+// The bitmap's pixels as a QImage, without copying; read only.
+QImage wrap(const PixelBuffer& px, BitmapPixelFormat format)
+{
+    return QImage(static_cast<const uchar*>(px.Data()), px.Width(), px.Height(), px.Pitch(),
+                  format == BITMAP_PIXEL_FORMAT_RGB565 ? QImage::Format_RGB16
+                                                       : QImage::Format_ARGB32);
+}
+
+class RowsIntoImage : public ResampleSink
+{
+public:
+    RowsIntoImage(QImage& image, int firstY) : mImage(image), mFirstY(firstY) {}
+    void PutRow(int y, const std::uint32_t* row) override
+    {
+        std::copy(row, row + mImage.width(),
+                  reinterpret_cast<std::uint32_t*>(mImage.scanLine(y - mFirstY)));
+    }
+
+private:
+    QImage& mImage;
+    int mFirstY;
+};
+
+bool isInside(const Rectangle& area, int width, int height)
+{
+    return area.x >= 0 && area.y >= 0 && area.width > 0 && area.height > 0 &&
+           area.x <= width - area.width && area.y <= height - area.height;
+}
+
+} // namespace
+
+Base::result Canvas::DrawBitmap(const Point& at, const Bitmap& bitmap)
+{
+    return DrawBitmap(Rectangle(at.x, at.y, bitmap.GetWidth(), bitmap.GetHeight()), bitmap,
+                      Rectangle(0, 0, bitmap.GetWidth(), bitmap.GetHeight()));
+}
+
+Base::result Canvas::DrawBitmap(const Rectangle& target, const Bitmap& bitmap)
+{
+    return DrawBitmap(target, bitmap, Rectangle(0, 0, bitmap.GetWidth(), bitmap.GetHeight()));
+}
+
+Base::result Canvas::DrawBitmap(const Rectangle& target, const Bitmap& bitmap,
+                                const Rectangle& sourceArea)
+{
+    if (!mImpl->backend || bitmap.mImpl->pixels.IsEmpty()) return Report(Base::E_INVALID_STATE);
+    if (target.width < 0 || target.height < 0 ||
+        !isInside(sourceArea, bitmap.GetWidth(), bitmap.GetHeight()))
+        return Report(Base::E_INVALID_ARG);
+    QImage& image = mImpl->backend->GetImage();
+    const QRect phys = PhysicalRect(*mImpl->backend, target);
+    const QRect visible = phys.intersected(image.rect());
+    if (visible.isEmpty()) return Report(Base::E_SUCCESS);
+
+    QPainter p(&image);
+    const QImage source = wrap(bitmap.mImpl->pixels, bitmap.mImpl->format);
+    if (phys.width() == sourceArea.width && phys.height() == sourceArea.height) {
+        p.drawImage(phys.topLeft(), source,
+                    QRect(sourceArea.x, sourceArea.y, sourceArea.width, sourceArea.height));
+        return Report(Base::E_SUCCESS);
+    }
+    QImage piece(visible.size(), QImage::Format_ARGB32);
+    if (piece.isNull()) return Report(Base::E_OUT_OF_MEMORY);
+    ResampleSource src;
+    src.pixels = bitmap.mImpl->pixels.Data();
+    src.width = bitmap.GetWidth();
+    src.height = bitmap.GetHeight();
+    src.pitch = bitmap.mImpl->pixels.Pitch();
+    src.bitsPerPixel = bitmap.GetBitsPerPixel();
+    src.widening = Widening::Replicate;
+    ResampleMapping m;
+    m.x0 = sourceArea.x;
+    m.y0 = sourceArea.y;
+    m.x1 = double(sourceArea.x) + sourceArea.width;
+    m.y1 = double(sourceArea.y) + sourceArea.height;
+    m.outWidth = phys.width();
+    m.outHeight = phys.height();
+    m.firstX = visible.x() - phys.x();
+    m.firstY = visible.y() - phys.y();
+    m.endX = m.firstX + visible.width();
+    m.endY = m.firstY + visible.height();
+    RowsIntoImage sink(piece, m.firstY);
+    const Base::result r = Resample(src, m, sink);
+    if (r != Base::E_SUCCESS) return Report(r);
+    p.drawImage(visible.topLeft(), piece);
+    return Report(Base::E_SUCCESS);
+}
+
+} // namespace Osp::Graphics
