@@ -1,5 +1,8 @@
 // The content database: saved pictures registered with their provider. One SQLite file in
-// the state folder.
+// the state folder (content.sqlite), written with full syncing and checked when opened; a
+// damaged file is set aside as content.sqlite.damaged (or .N.damaged) and a fresh one begun.
+//
+// Threads: one ContentManager per thread; several may be open at once.
 #pragma once
 
 #include "platform/base/Object.h"
@@ -56,7 +59,8 @@ protected:
 class ImageContentInfo : public ContentInfo
 {
 public:
-    // The file must exist; `thumbnailPath` may be empty.
+    // The file must exist (E_FILE_NOT_FOUND; a folder is E_INVALID_ARG); the path is kept as
+    // the program sees it, folded. `thumbnailPath` may be empty.
     Base::result Construct(const Base::String& contentPath, const Base::String& thumbnailPath,
                            bool setGps);
 };
@@ -66,14 +70,17 @@ class ContentManager : public Base::Object
 public:
     ContentManager();
     ~ContentManager() override;
-    Base::result Construct(); // opens (or makes) the database in the state folder
+    // Opens (or makes) the database in the state folder: E_INVALID_STATE without a state
+    // folder, E_IO when the file cannot be used.
+    Base::result Construct();
 
     // Registers the file and gives the info its identifier: the new identifier, or
-    // INVALID_UUID with the last result set.
+    // INVALID_UUID with the last result set. A path registered again replaces its old entry.
     ContentId CreateContent(ContentInfo& info);
-    // Stores the info's changeable fields (provider) under its identifier.
+    // Stores the info's changeable fields (provider) under its identifier; E_OBJ_NOT_FOUND
+    // when nothing is registered under it.
     Base::result UpdateContent(const ContentInfo& info);
-    // New info of a registered item, or null.
+    // New info of a registered item, or null (E_OBJ_NOT_FOUND when there is none).
     ContentInfo* GetContentInfoN(const ContentId& id) const;
 
 private:

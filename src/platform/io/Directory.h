@@ -1,5 +1,6 @@
 // Folder listings by virtual path. Entries come in the order the file system gives them,
-// "." and ".." included, as the platform lists them.
+// "." and ".." included, as the platform lists them. A symbolic link counts as what it points
+// to (a folder or a file); one that points nowhere counts as a file.
 #pragma once
 
 #include "platform/base/Object.h"
@@ -43,6 +44,8 @@ class Directory : public Base::Object
 public:
     Base::result Construct(const Base::String& path); // the folder must exist
     DirEnumerator* ReadN(); // new enumerator, or null with the last result set
+    // E_FILE_ALREADY_EXIST when something is already there (also with createParents); without
+    // createParents a missing parent is E_FILE_NOT_FOUND.
     static Base::result Create(const Base::String& path, bool createParents = false);
 
 private:
