@@ -1,0 +1,281 @@
+#include "pipeline/LuFilterProcessor.h"
+
+#include "pipeline/LuFilterId.h"
+#include "pipeline/LuStdSettings.h"
+
+#include "imaging/BitmapFrame.h"
+#include "imaging/Bitmaps.h"
+#include "imaging/Convolution.h"
+#include "imaging/Files.h"
+#include "imaging/Tone.h"
+#include "imaging/Transforms.h"
+
+#include "platform/base/ArrayList.h"
+#include "platform/base/Integer.h"
+
+#include <cstring>
+#include <memory>
+
+namespace LuFunctions {
+
+using namespace Osp::Base;
+using namespace Osp::Graphics;
+using Osp::Base::Collection::ArrayList;
+using Osp::Base::Collection::IList;
+using Osp::Base::Runtime::RequestId;
+
+namespace {
+
+// Posted by the destructor behind every queued request; only this id ends the loop.
+constexpr RequestId STOP_REQUEST = -132006160;
+
+bool inRange(int value)
+{
+    return value >= 0 && value <= 200;
+}
+
+} // namespace
+
+struct LuFilterProcessor::Job
+{
+    Bitmap* bmp = nullptr;
+    std::unique_ptr<unsigned char[]> luts;
+};
+
+const LuFilterProcessor::StepEntry LuFilterProcessor::steps[] = {
+    {FILTER_LOAD, &LuFilterProcessor::load},
+    {FILTER_NONREVERSIBLE, &LuFilterProcessor::replayNonReversible},
+    {FILTER_NEGATIVE, &LuFilterProcessor::negative},
+    {FILTER_FLIP_H, &LuFilterProcessor::flipHorizontally},
+    {FILTER_FLIP_V, &LuFilterProcessor::flipVertically},
+    {FILTER_ROTATE_CW | FILTER_ROTATE_CCW, &LuFilterProcessor::rotate},
+    {FILTER_GRADATION, &LuFilterProcessor::gradation},
+    {FILTER_SATURATION, &LuFilterProcessor::saturation},
+    {FILTER_SAVE, &LuFilterProcessor::save},
+};
+
+LuFilterProcessor::LuFilterProcessor(Runtime::UserEventReceiver& answerReceiver)
+    : mAnswerRelay(answerReceiver)
+{}
+
+LuFilterProcessor::~LuFilterProcessor()
+{
+    // Queued requests are dropped, not run; the stop request comes after all of them, so the
+    // loop ends only once each has given back its bitmap.
+    mStopping = true;
+    if (SendUserEvent(STOP_REQUEST, nullptr) == E_SUCCESS) Join();
+}
+
+result LuFilterProcessor::Construct()
+{
+    return Thread::Construct(Runtime::THREAD_TYPE_EVENT_DRIVEN, 65536,
+                             Runtime::THREAD_PRIORITY_LOW);
+}
+
+bool LuFilterProcessor::setupWith(IList* args)
+{
+    mSettings.reset();
+    if (!args) return false;
+    auto* request =
+        args->GetCount() == 1 ? dynamic_cast<LuFilterSettings*>(args->GetAt(0)) : nullptr;
+    if (request) mSettings = *request;
+    Runtime::DeleteListAndElements(args);
+    return request != nullptr;
+}
+
+void LuFilterProcessor::OnUserEventReceivedN(RequestId requestId, IList* args)
+{
+    if (requestId == STOP_REQUEST) {
+        Runtime::DeleteListAndElements(args);
+        Stop();
+        return;
+    }
+    if (mStopping) {
+        if (setupWith(args)) delete mSettings.mDstBmp;
+        mSettings.reset();
+        return;
+    }
+
+    Job job;
+    long answer = ANSWER_FAILED;
+    if (setupWith(args) && mSettings.mFilterIds != 0) {
+        job.bmp = mSettings.mDstBmp;
+        mSettings.mDstBmp = nullptr;
+        Outcome outcome = Outcome::Next;
+        for (const StepEntry& step : steps) {
+            if ((mSettings.mFilterIds & step.ids) == 0) continue;
+            outcome = (this->*step.run)(job);
+            if (outcome != Outcome::Next) break;
+        }
+        if (outcome == Outcome::Next)
+            answer = (mSettings.mFilterIds & FILTER_LOAD) ? ANSWER_LOADED : ANSWER_DONE;
+        else if (outcome == Outcome::OutOfMemory)
+            answer = ANSWER_LOAD_OUT_OF_MEMORY;
+    }
+    delete mSettings.mDstBmp;
+    mSettings.mDstBmp = nullptr;
+    sendFinished(answer, job.bmp);
+    mSettings.reset();
+}
+
+LuFilterProcessor::Outcome LuFilterProcessor::load(Job& job)
+{
+    if (mSettings.mSrcBmp || job.bmp) return Outcome::Fail;
+    job.bmp =
+        getBmpFrom(mSettings.mLoadPath, static_cast<BitmapPixelFormat>(mSettings.mPixelFormat));
+    if (job.bmp && mSettings.mPixelFormat == BITMAP_PIXEL_FORMAT_RGB565)
+        job.bmp = correctOrientation565(job.bmp, mSettings.mLoadPath);
+    if (job.bmp) return Outcome::Next;
+    return GetLastResult() == E_OUT_OF_MEMORY ? Outcome::OutOfMemory : Outcome::Fail;
+}
+
+LuFilterProcessor::Outcome LuFilterProcessor::replayNonReversible(Job& job)
+{
+    Rectangle entry;
+    while (mSettings.mNonReversible.Peek(entry) == E_SUCCESS) {
+        if (!job.bmp) return Outcome::Fail;
+        switch (entry.width) {
+        case NR_EDGES:
+            if (!convolveSeparated(*job.bmp, *job.bmp, SK_SOBEL_THREE)) return Outcome::Fail;
+            break;
+        case NR_SHARPEN: {
+            Bitmap* sharpened = unsharpMasking(*job.bmp);
+            delete job.bmp;
+            job.bmp = sharpened;
+            // Without a picture the replay ends here and the later steps find none.
+            if (!sharpened) return Outcome::Next;
+            break;
+        }
+        case NR_BLUR:
+            if (!convolveSeparated(*job.bmp, *job.bmp, SK_GAUSSIAN_SEVEN)) return Outcome::Fail;
+            break;
+        default:
+            if (!processDimChangingFilter(FILTER_NONREVERSIBLE, job.bmp, entry))
+                return Outcome::Fail;
+            break;
+        }
+        mSettings.mNonReversible.Dequeue(entry);
+    }
+    return Outcome::Next;
+}
+
+bool LuFilterProcessor::losslessPreconditions(const Job& job) const
+{
+    return !mSettings.mSrcBmp && job.bmp;
+}
+
+LuFilterProcessor::Outcome LuFilterProcessor::negative(Job& job)
+{
+    return losslessPreconditions(job) && toNegativeBmp(*job.bmp, *job.bmp) ? Outcome::Next
+                                                                           : Outcome::Fail;
+}
+
+LuFilterProcessor::Outcome LuFilterProcessor::flipHorizontally(Job& job)
+{
+    return losslessPreconditions(job) && flipH(*job.bmp, *job.bmp) ? Outcome::Next : Outcome::Fail;
+}
+
+LuFilterProcessor::Outcome LuFilterProcessor::flipVertically(Job& job)
+{
+    return losslessPreconditions(job) && flipV(*job.bmp, *job.bmp) ? Outcome::Next : Outcome::Fail;
+}
+
+LuFilterProcessor::Outcome LuFilterProcessor::rotate(Job& job)
+{
+    const int turn = mSettings.mFilterIds & (FILTER_ROTATE_CW | FILTER_ROTATE_CCW);
+    if (turn == (FILTER_ROTATE_CW | FILTER_ROTATE_CCW)) return Outcome::Next; // the two cancel
+    if (!losslessPreconditions(job)) return Outcome::Fail;
+    return processDimChangingFilter(turn, job.bmp, invalidRect) ? Outcome::Next : Outcome::Fail;
+}
+
+LuFilterProcessor::Outcome LuFilterProcessor::gradation(Job& job)
+{
+    const LuFilterSettings& s = mSettings;
+    if (s.mWhiteBalance || s.mAuto || s.mBrightness != 100 || s.mGamma != 50 ||
+        s.mContrast != 100) {
+        if (!s.mSrcBmp || !inRange(s.mBrightness) || !inRange(s.mGamma) || !inRange(s.mContrast))
+            return Outcome::Fail;
+        job.luts.reset(getGradationLUTs256(s.mWhiteBalance, s.mAuto, s.mBrightness, s.mGamma,
+                                           s.mContrast, s.mSrcBmp));
+    }
+    if (s.mFilterIds & FILTER_SATURATION) return Outcome::Next; // folded into the saturation pass
+    if (!s.mSrcBmp || !job.bmp) return Outcome::Fail;
+    const unsigned char* luts = job.luts.get();
+    // Without tables the target becomes a copy of the source (nothing to do when they are one).
+    auto pass = [luts](const Dimension& size, const auto* src, auto* dst, auto applyLUTs) {
+        if (luts)
+            applyLUTs(size, src, dst, luts);
+        else if (static_cast<const void*>(src) != dst)
+            std::memcpy(dst, src,
+                        std::size_t(size.width) * std::size_t(size.height) * sizeof(*src));
+        return true;
+    };
+    const bool ok = runOnBitmapPair(
+        const_cast<Bitmap&>(*s.mSrcBmp), *job.bmp,
+        [&](const Dimension& d, const std::uint16_t* src, std::uint16_t* dst) {
+            return pass(d, src, dst, applyLUTsRGB565);
+        },
+        [&](const Dimension& d, const std::uint32_t* src, std::uint32_t* dst) {
+            return pass(d, src, dst, applyLUTsARGB8888);
+        });
+    return ok ? Outcome::Next : Outcome::Fail;
+}
+
+LuFilterProcessor::Outcome LuFilterProcessor::saturation(Job& job)
+{
+    const LuFilterSettings& s = mSettings;
+    if (!s.mSrcBmp || !job.bmp || !inRange(s.mSaturation)) return Outcome::Fail;
+    const unsigned char* luts = job.luts.get();
+    const int sat = s.mSaturation;
+    const bool ok = runOnBitmapPair(
+        const_cast<Bitmap&>(*s.mSrcBmp), *job.bmp,
+        [&](const Dimension& d, const std::uint16_t* src, std::uint16_t* dst) {
+            sat == 0 ? toGreyScaleRGB565(d, src, dst, luts)
+                     : saturateRGB565(d, src, dst, sat, luts);
+            return true;
+        },
+        [&](const Dimension& d, const std::uint32_t* src, std::uint32_t* dst) {
+            sat == 0 ? toGreyScaleARGB8888(d, src, dst, luts)
+                     : saturateARGB8888(d, src, dst, sat, luts);
+            return true;
+        });
+    return ok ? Outcome::Next : Outcome::Fail;
+}
+
+LuFilterProcessor::Outcome LuFilterProcessor::save(Job& job)
+{
+    if (mSettings.mSavePath.IsEmpty() || mSettings.mSrcBmp || !job.bmp) return Outcome::Fail;
+    return saveBmpToJpg(*job.bmp, mSettings.mSavePath, false) ? Outcome::Next : Outcome::Fail;
+}
+
+bool LuFilterProcessor::processDimChangingFilter(int filterId, Bitmap*& bmp, const Rectangle& rect)
+{
+    Bitmap* result = nullptr;
+    bool ok = false;
+    if (filterId == FILTER_ROTATE_CW || filterId == FILTER_ROTATE_CCW) {
+        result = rotateBmp90deg(*bmp, filterId == FILTER_ROTATE_CCW);
+        ok = result != nullptr;
+    } else if (filterId == FILTER_NONREVERSIBLE && rect.width == NR_SCALE) {
+        // Scaling works in place: the result is the picture itself.
+        ok = bmp->Scale(Dimension(rect.x, rect.y)) == E_SUCCESS;
+        if (ok) return true;
+    } else if (filterId == FILTER_NONREVERSIBLE) {
+        result = new (std::nothrow) Bitmap();
+        ok = result && result->Construct(*bmp, rect) == E_SUCCESS;
+    }
+    delete bmp;
+    bmp = ok ? result : nullptr;
+    if (!ok) delete result;
+    return ok;
+}
+
+void LuFilterProcessor::sendFinished(long answerId, Bitmap* bmp) const
+{
+    auto* list = new ArrayList();
+    list->Construct(10);
+    list->Add(new Integer(mSettings.mFilterIds));
+    if (bmp) list->Add(bmp);
+    mAnswerRelay.SendUserEvent(answerId, list);
+}
+
+} // namespace LuFunctions

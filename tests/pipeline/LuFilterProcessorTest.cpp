@@ -1,0 +1,341 @@
+#include "pipeline/LuFilterProcessor.h"
+#include "pipeline/LuFilterId.h"
+#include "pipeline/LuStdSettings.h"
+
+#include "imaging/Bitmaps.h"
+#include "imaging/Transforms.h"
+#include "platform/base/ArrayList.h"
+#include "platform/base/Integer.h"
+#include "platform/io/VirtualFolders.h"
+#include "platform/media/Image.h"
+
+#include "support/EventLoop.h"
+#include "support/PixelCompare.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace LuFunctions;
+using namespace Osp::Graphics;
+using Osp::Base::Integer;
+using Osp::Base::String;
+using Osp::Base::Collection::ArrayList;
+using Osp::Base::Collection::IList;
+
+namespace {
+
+struct Answer
+{
+    long id = 0;
+    int filterIds = -1;
+    int count = 0;
+    std::unique_ptr<Bitmap> bmp;
+};
+
+// Takes the worker's answers on the main thread as the editor form does.
+class Collector : public Osp::Base::Runtime::UserEventReceiver
+{
+public:
+    void OnUserEventReceivedN(Osp::Base::Runtime::RequestId id, IList* list) override
+    {
+        Answer a;
+        a.id = id;
+        a.count = list ? list->GetCount() : 0;
+        if (list && list->GetCount() > 0) {
+            if (auto* i = dynamic_cast<Integer*>(list->GetAt(0))) a.filterIds = i->ToInt();
+            if (list->GetCount() > 1) {
+                a.bmp.reset(dynamic_cast<Bitmap*>(list->GetAt(1)));
+                list->RemoveAt(1, false);
+            }
+        }
+        Osp::Base::Runtime::DeleteListAndElements(list);
+        answers.push_back(std::move(a));
+    }
+    std::vector<Answer> answers;
+};
+
+Bitmap* makeBitmap(int w, int h, BitmapPixelFormat format, unsigned seed = 1)
+{
+    auto* b = new Bitmap();
+    EXPECT_EQ(b->Construct(Dimension(w, h), format), 0);
+    BufferInfo info;
+    b->Lock(info);
+    auto* bytes = static_cast<unsigned char*>(info.pPixels);
+    for (int i = 0; i < info.pitch * h; ++i)
+        bytes[i] = static_cast<unsigned char>((i * 131 + seed * 17) >> 2);
+    b->Unlock();
+    return b;
+}
+
+std::vector<unsigned char> pixels(Bitmap& b)
+{
+    BufferInfo info;
+    b.Lock(info);
+    auto* p = static_cast<unsigned char*>(info.pPixels);
+    std::vector<unsigned char> out(p, p + std::size_t(info.pitch) * std::size_t(info.height));
+    b.Unlock();
+    return out;
+}
+
+class Processor : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EventLoop::Ensure();
+        // Real paths, and a state folder of the test's own for the content database.
+        Osp::Io::VirtualFolders::SetIdentity(true);
+        Osp::Io::VirtualFolders::SetStateDir(state.path());
+        worker = std::make_unique<LuFilterProcessor>(collector);
+        ASSERT_EQ(worker->Construct(), 0);
+        ASSERT_EQ(worker->Start(), 0);
+    }
+
+    // Posts one request as the editor does and waits for its answer.
+    Answer& run(const LuFilterSettings& s)
+    {
+        auto* list = new ArrayList();
+        list->Construct(10);
+        list->Add(new LuFilterSettings(s));
+        return post(list);
+    }
+    Answer& post(IList* list)
+    {
+        const std::size_t before = collector.answers.size();
+        EXPECT_EQ(worker->SendUserEvent(1, list), 0);
+        EXPECT_TRUE(EventLoop::RunUntil([&] { return collector.answers.size() > before; }));
+        return collector.answers.back();
+    }
+
+    TempDir state;
+    Collector collector;
+    std::unique_ptr<LuFilterProcessor> worker;
+};
+
+} // namespace
+
+TEST_F(Processor, MalformedRequestListsFailWithoutABitmap)
+{
+    auto* empty = new ArrayList();
+    empty->Construct(10);
+    EXPECT_EQ(post(empty).id, LuFilterProcessor::ANSWER_FAILED);
+
+    auto* two = new ArrayList();
+    two->Construct(10);
+    two->Add(new LuFilterSettings());
+    two->Add(new LuFilterSettings());
+    Answer& a = post(two);
+    EXPECT_EQ(a.id, LuFilterProcessor::ANSWER_FAILED);
+    EXPECT_EQ(a.count, 1);
+
+    auto* nullElement = new ArrayList();
+    nullElement->Construct(10);
+    nullElement->Add(nullptr);
+    EXPECT_EQ(post(nullElement).id, LuFilterProcessor::ANSWER_FAILED);
+
+    EXPECT_EQ(post(nullptr).id, LuFilterProcessor::ANSWER_FAILED);
+
+    LuFilterSettings noSteps;
+    EXPECT_EQ(run(noSteps).id, LuFilterProcessor::ANSWER_FAILED);
+}
+
+TEST_F(Processor, PreconditionsFailTheRequestAndGiveTheBitmapBack)
+{
+    struct Case
+    {
+        const char* what;
+        int ids;
+        void (*tweak)(LuFilterSettings&);
+        bool withSource;
+    };
+    const Case cases[] = {
+        {"load over a bitmap", FILTER_LOAD,
+         [](LuFilterSettings& s) { s.mLoadPath = "/nowhere.jpg"; }, false},
+        {"brightness 201", FILTER_GRADATION, [](LuFilterSettings& s) { s.mBrightness = 201; },
+         true},
+        {"gamma -1", FILTER_GRADATION, [](LuFilterSettings& s) { s.mGamma = -1; }, true},
+        {"contrast 300", FILTER_GRADATION | FILTER_SATURATION,
+         [](LuFilterSettings& s) { s.mContrast = 300; }, true},
+        {"saturation 201", FILTER_SATURATION, [](LuFilterSettings& s) { s.mSaturation = 201; },
+         true},
+        {"gradation without source", FILTER_GRADATION, [](LuFilterSettings&) {}, false},
+        {"save without path", FILTER_SAVE, [](LuFilterSettings&) {}, false},
+        {"save with a source", FILTER_SAVE, [](LuFilterSettings& s) { s.mSavePath = "/tmp/x.jpg"; },
+         true},
+        {"flip with a source", FILTER_FLIP_H, [](LuFilterSettings&) {}, true},
+        {"empty list entry", FILTER_NONREVERSIBLE,
+         [](LuFilterSettings& s) { s.mNonReversible.Enqueue(Rectangle(0, 0, 0, 0)); }, false},
+        {"crop outside", FILTER_NONREVERSIBLE,
+         [](LuFilterSettings& s) { s.mNonReversible.Enqueue(Rectangle(30, 30, 40, 40)); }, false},
+    };
+    std::unique_ptr<Bitmap> source(makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888));
+    for (const Case& c : cases) {
+        LuFilterSettings s;
+        s.mFilterIds = c.ids;
+        s.mDstBmp = makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888);
+        if (c.withSource) s.mSrcBmp = source.get();
+        c.tweak(s);
+        const bool dimChanging = c.ids == FILTER_NONREVERSIBLE;
+        Answer& a = run(s);
+        EXPECT_EQ(a.id, LuFilterProcessor::ANSWER_FAILED) << c.what;
+        EXPECT_EQ(a.filterIds, c.ids) << c.what;
+        // A failed crop or scale loses its picture; every other failure returns it.
+        EXPECT_EQ(a.bmp != nullptr, !dimChanging) << c.what;
+    }
+    // Still working afterwards.
+    LuFilterSettings s;
+    s.mFilterIds = FILTER_FLIP_H;
+    s.mDstBmp = makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_RGB565);
+    EXPECT_EQ(run(s).id, LuFilterProcessor::ANSWER_DONE);
+}
+
+TEST_F(Processor, BothTurnsCancel)
+{
+    LuFilterSettings s;
+    s.mFilterIds = FILTER_ROTATE_CW | FILTER_ROTATE_CCW;
+    s.mDstBmp = makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888);
+    const auto before = pixels(*s.mDstBmp);
+    Answer& a = run(s);
+    EXPECT_EQ(a.id, LuFilterProcessor::ANSWER_DONE);
+    ASSERT_TRUE(a.bmp);
+    EXPECT_EQ(a.bmp->GetWidth(), 47);
+    EXPECT_EQ(pixels(*a.bmp), before);
+}
+
+TEST_F(Processor, ImmediateStepsWithDefaultValuesCopyTheSource)
+{
+    for (BitmapPixelFormat format : {BITMAP_PIXEL_FORMAT_RGB565, BITMAP_PIXEL_FORMAT_ARGB8888}) {
+        for (int ids : {int(FILTER_GRADATION), FILTER_GRADATION | FILTER_SATURATION}) {
+            std::unique_ptr<Bitmap> source(makeBitmap(47, 33, format, 3));
+            LuFilterSettings s;
+            s.mFilterIds = ids;
+            s.mSrcBmp = source.get();
+            s.mDstBmp = makeBitmap(47, 33, format, 9);
+            Answer& a = run(s);
+            EXPECT_EQ(a.id, LuFilterProcessor::ANSWER_DONE);
+            ASSERT_TRUE(a.bmp);
+            auto expected = pixels(*source);
+            EXPECT_SAME_PIXELS(expected.data(), pixels(*a.bmp).data(), 47, 33,
+                               format == 1 ? 16 : 32);
+        }
+    }
+}
+
+TEST_F(Processor, MismatchedSizesFailTheImmediateSteps)
+{
+    std::unique_ptr<Bitmap> source(makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888));
+    LuFilterSettings s;
+    s.mFilterIds = FILTER_GRADATION | FILTER_SATURATION;
+    s.mSaturation = 150;
+    s.mSrcBmp = source.get();
+    s.mDstBmp = makeBitmap(33, 47, BITMAP_PIXEL_FORMAT_ARGB8888);
+    Answer& a = run(s);
+    EXPECT_EQ(a.id, LuFilterProcessor::ANSWER_FAILED);
+    EXPECT_TRUE(a.bmp);
+}
+
+TEST_F(Processor, ReplaysCropThenScale)
+{
+    LuFilterSettings s;
+    s.mFilterIds = FILTER_NONREVERSIBLE;
+    s.mDstBmp = makeBitmap(200, 200, BITMAP_PIXEL_FORMAT_RGB565);
+    s.mNonReversible.Enqueue(Rectangle(10, 10, 100, 50));
+    s.mNonReversible.Enqueue(Rectangle(40, 20, NR_SCALE, -1));
+    Answer& a = run(s);
+    EXPECT_EQ(a.id, LuFilterProcessor::ANSWER_DONE);
+    ASSERT_TRUE(a.bmp);
+    EXPECT_EQ(a.bmp->GetWidth(), 40);
+    EXPECT_EQ(a.bmp->GetHeight(), 20);
+
+    // A scale to nothing, or beyond the memory limit, loses the picture and fails.
+    for (Rectangle scale : {Rectangle(0, 0, NR_SCALE, -1), Rectangle(60000, 60000, NR_SCALE, -1)}) {
+        LuFilterSettings t;
+        t.mFilterIds = FILTER_NONREVERSIBLE;
+        t.mDstBmp = makeBitmap(20, 20, BITMAP_PIXEL_FORMAT_ARGB8888);
+        t.mNonReversible.Enqueue(scale);
+        Answer& b = run(t);
+        EXPECT_EQ(b.id, LuFilterProcessor::ANSWER_FAILED);
+        EXPECT_FALSE(b.bmp);
+    }
+}
+
+TEST_F(Processor, LoadsRebuildsAndSavesARealPicture)
+{
+    TempDir dir;
+    std::unique_ptr<Bitmap> fixture(makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888, 5));
+    Osp::Media::Image codec;
+    ASSERT_EQ(codec.Construct(), 0);
+    const String path(dir.file("pic.jpg").c_str());
+    ASSERT_EQ(codec.EncodeToFile(*fixture, Osp::Media::IMG_FORMAT_JPG, path, false), 0);
+
+    LuFilterSettings load;
+    load.mFilterIds = FILTER_LOAD | FILTER_FLIP_H | FILTER_ROTATE_CW;
+    load.mLoadPath = path;
+    Answer& a = run(load);
+    ASSERT_EQ(a.id, LuFilterProcessor::ANSWER_LOADED);
+    ASSERT_TRUE(a.bmp);
+    EXPECT_EQ(a.bmp->GetWidth(), 33);
+    EXPECT_EQ(a.bmp->GetHeight(), 47);
+
+    // The same steps by hand give the same bits.
+    std::unique_ptr<Bitmap> decoded(codec.DecodeN(path, BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(flipH(*decoded, *decoded));
+    std::unique_ptr<Bitmap> turned(rotateBmp90deg(*decoded, false));
+    ASSERT_TRUE(turned);
+    EXPECT_SAME_PIXELS(pixels(*turned).data(), pixels(*a.bmp).data(), 33, 47, 32);
+
+    LuFilterSettings save;
+    save.mFilterIds = FILTER_SAVE;
+    save.mSavePath = String(dir.file("out.jpg").c_str());
+    save.mDstBmp = a.bmp.release();
+    Answer& b = run(save);
+    EXPECT_EQ(b.id, LuFilterProcessor::ANSWER_DONE);
+    EXPECT_TRUE(b.bmp);
+    // Never over an existing file.
+    save.mDstBmp = b.bmp.release();
+    EXPECT_EQ(run(save).id, LuFilterProcessor::ANSWER_FAILED);
+}
+
+TEST_F(Processor, DamagedOrOversizedPicturesFailTheLoad)
+{
+    TempDir dir;
+    LuFilterSettings s;
+    s.mFilterIds = FILTER_LOAD;
+    s.mLoadPath = String(dir.write("bad.jpg", std::string("\xFF\xD8\xFF\xE0garbage", 11)).c_str());
+    Answer& a = run(s);
+    EXPECT_EQ(a.id, LuFilterProcessor::ANSWER_FAILED);
+    EXPECT_FALSE(a.bmp);
+
+    std::unique_ptr<Bitmap> fixture(makeBitmap(64, 48, BITMAP_PIXEL_FORMAT_ARGB8888));
+    Osp::Media::Image codec;
+    codec.Construct();
+    s.mLoadPath = String(dir.file("ok.jpg").c_str());
+    ASSERT_EQ(codec.EncodeToFile(*fixture, Osp::Media::IMG_FORMAT_JPG, s.mLoadPath, false), 0);
+    const auto limit = Bitmap::GetByteLimit();
+    Bitmap::SetByteLimit(1000);
+    Answer& b = run(s);
+    Bitmap::SetByteLimit(limit);
+    EXPECT_EQ(b.id, LuFilterProcessor::ANSWER_LOAD_OUT_OF_MEMORY);
+    EXPECT_EQ(run(s).id, LuFilterProcessor::ANSWER_LOADED);
+}
+
+TEST_F(Processor, DeletingTheWorkerDropsQueuedRequestsAndAnswers)
+{
+    for (int i = 0; i < 20; ++i) {
+        auto* list = new ArrayList();
+        list->Construct(10);
+        auto* s = new LuFilterSettings();
+        s->mFilterIds = FILTER_NONREVERSIBLE;
+        s->mDstBmp = makeBitmap(300, 200, BITMAP_PIXEL_FORMAT_ARGB8888);
+        s->mNonReversible.Enqueue(Rectangle(0, 0, NR_BLUR, NR_BLUR));
+        list->Add(s);
+        ASSERT_EQ(worker->SendUserEvent(1, list), 0);
+    }
+    worker.reset(); // the leak checker sees every bitmap freed
+    EventLoop::RunUntil([] { return false; }, 100);
+    EXPECT_TRUE(collector.answers.empty());
+}
