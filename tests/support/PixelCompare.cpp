@@ -28,6 +28,7 @@ testing::AssertionResult Same(const void* expected, const void* actual, int widt
                               int bitsPerPixel, const std::string& name)
 {
     const int n = width * height;
+    if (n <= 0) return testing::AssertionSuccess();
     if (std::memcmp(expected, actual, std::size_t(n) * std::size_t(bitsPerPixel / 8)) == 0)
         return testing::AssertionSuccess();
     int i = 0;

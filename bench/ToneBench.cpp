@@ -1,0 +1,271 @@
+// The tone and colour passes on a 2560 × 1600 photo in both pixel formats, beside their
+// yardsticks measured in the same run: one memcpy of the picture for the table, negative,
+// saturation and grey-scale passes, one applyLUTs pass for the two automatic measurements
+// (white balance, automatic levels). Building the tables without the automatic steps has a
+// fixed budget. Prints every figure beside its goal.
+#include "imaging/Tone.h"
+#include "platform/base/String.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/io/VirtualFolders.h"
+#include "platform/media/Image.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace LuFunctions;
+using Osp::Graphics::Bitmap;
+using Osp::Graphics::BufferInfo;
+using Osp::Graphics::Dimension;
+
+namespace {
+
+const char* const kPhoto = VERBELO_TESTDATA "/photos/Autumn-2560x1600.jpg";
+
+// The photo decoded by the platform in each format, kept as a bitmap and as its pixels.
+struct Photo
+{
+    std::unique_ptr<Bitmap> bitmap;
+    std::vector<std::uint32_t> argb8888;
+    std::vector<std::uint16_t> rgb565;
+    Dimension size;
+};
+Photo gPhoto565, gPhoto8888;
+
+template <typename T> Photo& photo()
+{
+    if constexpr (sizeof(T) == 2)
+        return gPhoto565;
+    else
+        return gPhoto8888;
+}
+template <typename T> std::vector<T>& pixels()
+{
+    if constexpr (sizeof(T) == 2)
+        return gPhoto565.rgb565;
+    else
+        return gPhoto8888.argb8888;
+}
+
+template <typename T> bool loadPhoto()
+{
+    Osp::Media::Image decoder;
+    if (decoder.Construct() != 0) return false;
+    const auto format = sizeof(T) == 2 ? Osp::Graphics::BITMAP_PIXEL_FORMAT_RGB565
+                                       : Osp::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888;
+    Photo& p = photo<T>();
+    p.bitmap.reset(decoder.DecodeN(Osp::Base::String(kPhoto), format));
+    if (p.bitmap == nullptr) return false;
+    p.size = Dimension(p.bitmap->GetWidth(), p.bitmap->GetHeight());
+    BufferInfo info;
+    if (p.bitmap->Lock(info, -1) != 0) return false;
+    const auto* px = static_cast<const T*>(info.pPixels);
+    pixels<T>().assign(px, px + std::size_t(p.size.width) * p.size.height);
+    p.bitmap->Unlock();
+    return p.size == Dimension(2560, 1600);
+}
+
+// Tables of a typical request: three sliders moved, no automatic step.
+std::vector<std::uint8_t> requestLUTs()
+{
+    std::unique_ptr<std::uint8_t[]> t(getGradationLUTs256(false, false, 120, 40, 130, nullptr));
+    return std::vector<std::uint8_t>(t.get(), t.get() + LUTS_BYTES);
+}
+
+void finish(benchmark::State&, void* data)
+{
+    benchmark::DoNotOptimize(data);
+    benchmark::ClobberMemory();
+}
+
+template <typename T> void benchMemcpy(benchmark::State& state)
+{
+    const auto& source = pixels<T>();
+    std::vector<T> destination(source.size());
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), source.size() * sizeof(T));
+        finish(state, destination.data());
+    }
+}
+
+// A pass from the photo's pixels into a second array, as the editor makes its displayed
+// picture from the working one.
+template <typename T, typename Pass> void runPass(benchmark::State& state, Pass pass)
+{
+    const auto& source = pixels<T>();
+    std::vector<T> destination(source.size());
+    for (auto _ : state) {
+        pass(photo<T>().size, source.data(), destination.data());
+        finish(state, destination.data());
+    }
+}
+
+template <typename T> void benchApplyLUTs(benchmark::State& state)
+{
+    const auto t = requestLUTs();
+    runPass<T>(state, [&](const Dimension& size, const T* s, T* d) {
+        if constexpr (sizeof(T) == 2)
+            applyLUTsRGB565(size, s, d, t.data());
+        else
+            applyLUTsARGB8888(size, s, d, t.data());
+    });
+}
+
+template <typename T> void benchNegative(benchmark::State& state)
+{
+    runPass<T>(state, [](const Dimension& size, const T* s, T* d) {
+        if constexpr (sizeof(T) == 2)
+            toNegativeRGB565(size, s, d);
+        else
+            toNegativeARGB8888(size, s, d);
+    });
+}
+
+template <typename T> void benchSaturate(benchmark::State& state)
+{
+    const auto t = requestLUTs();
+    runPass<T>(state, [&](const Dimension& size, const T* s, T* d) {
+        if constexpr (sizeof(T) == 2)
+            saturateRGB565(size, s, d, 150, t.data());
+        else
+            saturateARGB8888(size, s, d, 150, t.data());
+    });
+}
+
+template <typename T> void benchGreyScale(benchmark::State& state)
+{
+    const auto t = requestLUTs();
+    runPass<T>(state, [&](const Dimension& size, const T* s, T* d) {
+        if constexpr (sizeof(T) == 2)
+            toGreyScaleRGB565(size, s, d, t.data());
+        else
+            toGreyScaleARGB8888(size, s, d, t.data());
+    });
+}
+
+template <typename T> void benchWhiteBalance(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<std::uint8_t> t(defaultLUTs.begin(), defaultLUTs.end());
+        autoWhiteBalance(*photo<T>().bitmap, t.data());
+        finish(state, t.data());
+    }
+}
+
+// The levels step as the tables get it: the histograms of the bitmap through the tables, the
+// range and the stretch.
+template <typename T> void benchAutoLevels(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> t(
+            getGradationLUTs256(false, true, 100, 50, 100, photo<T>().bitmap.get()));
+        finish(state, t.get());
+    }
+}
+
+void benchTables(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<std::uint8_t[]> t(getGradationLUTs256(false, false, 120, 40, 130, nullptr));
+        finish(state, t.get());
+    }
+}
+
+class Collector : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred)
+                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+void registerAll()
+{
+    auto add = [](const std::string& name, void (*fn)(benchmark::State&)) {
+        benchmark::RegisterBenchmark(name.c_str(), fn)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    };
+    add("memcpy/ARGB8888", benchMemcpy<std::uint32_t>);
+    add("memcpy/RGB565", benchMemcpy<std::uint16_t>);
+    add("applyLUTs/ARGB8888", benchApplyLUTs<std::uint32_t>);
+    add("applyLUTs/RGB565", benchApplyLUTs<std::uint16_t>);
+    add("toNegative/ARGB8888", benchNegative<std::uint32_t>);
+    add("toNegative/RGB565", benchNegative<std::uint16_t>);
+    add("saturate/ARGB8888", benchSaturate<std::uint32_t>);
+    add("saturate/RGB565", benchSaturate<std::uint16_t>);
+    add("toGreyScale/ARGB8888", benchGreyScale<std::uint32_t>);
+    add("toGreyScale/RGB565", benchGreyScale<std::uint16_t>);
+    add("whiteBalance/ARGB8888", benchWhiteBalance<std::uint32_t>);
+    add("whiteBalance/RGB565", benchWhiteBalance<std::uint16_t>);
+    add("autoLevels/ARGB8888", benchAutoLevels<std::uint32_t>);
+    add("autoLevels/RGB565", benchAutoLevels<std::uint16_t>);
+    add("gradationLUTs", benchTables);
+}
+
+void printFigure(const std::string& name, double ms, const std::string& goal, bool ok)
+{
+    std::printf("%-24s %9.4f ms  %-40s %s\n", name.c_str(), ms, goal.c_str(),
+                ok ? "met" : "MISSED");
+}
+
+// One figure against a multiple of its yardstick's; false when it misses.
+bool report(const std::map<std::string, double>& ms, const std::string& name,
+            const std::string& yardstick, double factor)
+{
+    const auto a = ms.find(name), b = ms.find(yardstick);
+    if (a == ms.end() || b == ms.end()) {
+        printFigure(name, 0, "not measured", false);
+        return false;
+    }
+    const double ratio = a->second / b->second;
+    char goal[96];
+    std::snprintf(goal, sizeof goal, "%5.2f x %s (%.2f ms), goal <= %.0f x", ratio,
+                  yardstick.c_str(), b->second, factor);
+    printFigure(name, a->second, goal, ratio <= factor);
+    return ratio <= factor;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Osp::Io::VirtualFolders::SetIdentity(true); // the photo is read by its real path
+    if (!loadPhoto<std::uint16_t>() || !loadPhoto<std::uint32_t>()) {
+        std::fprintf(stderr, "ToneBench: cannot decode the 2560 x 1600 photo %s\n", kPhoto);
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    registerAll();
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    const auto& ms = collector.milliseconds;
+    std::printf("\nToneBench on a 2560 x 1600 photo, one thread (real time per call)\n");
+    bool ok = true;
+    for (const char* format : {"ARGB8888", "RGB565"}) {
+        const std::string f = format;
+        ok &= report(ms, "applyLUTs/" + f, "memcpy/" + f, 2);
+        ok &= report(ms, "toNegative/" + f, "memcpy/" + f, 2);
+        ok &= report(ms, "saturate/" + f, "memcpy/" + f, 4);
+        ok &= report(ms, "toGreyScale/" + f, "memcpy/" + f, 4);
+        ok &= report(ms, "whiteBalance/" + f, "applyLUTs/" + f, 1);
+        ok &= report(ms, "autoLevels/" + f, "applyLUTs/" + f, 1);
+    }
+    const auto tables = ms.find("gradationLUTs");
+    const bool tablesOk = tables != ms.end() && tables->second < 0.1;
+    printFigure("gradationLUTs", tables != ms.end() ? tables->second : 0, "goal < 0.1 ms",
+                tablesOk);
+    return ok && tablesOk ? 0 : 1;
+}
