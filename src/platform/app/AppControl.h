@@ -48,6 +48,7 @@ private:
     std::unique_ptr<Provider> mProvider;
 };
 
+// Threads: the main thread finds, starts and registers controls.
 class AppManager
 {
 public:
@@ -56,10 +57,11 @@ public:
                                        const Base::String& operationId);
 
     using Factory = std::unique_ptr<AppControl::Provider> (*)();
-    // Registers (or with null removes) the provider of a pair; the screen layer adds the
-    // picker, tests replace the browser so that nothing leaves the machine.
-    static void RegisterProvider(const Base::String& appControlId, const Base::String& operationId,
-                                 Factory factory);
+    // Registers (or with null removes) the provider of a pair and gives back the one it
+    // replaces (null when none); the screen layer adds the picker, tests replace the browser
+    // so that nothing leaves the machine, and put the previous one back.
+    static Factory RegisterProvider(const Base::String& appControlId,
+                                    const Base::String& operationId, Factory factory);
 };
 
 } // namespace Osp::App

@@ -5,8 +5,15 @@
 // (SIGTERM, SIGINT, SIGHUP: they only wake the loop, which then ends in order), calls
 // OnAppTerminating and saves nothing itself (the program saves its settings there).
 //
-// Without a screen host the loop is Qt's core loop; the screen layer installs its host
-// (ApplicationHost) before Execute so that the same program gets its window and frame.
+// Without a screen host the loop is Qt's core loop (the process's Qt application object when
+// it has one already); the screen layer installs its host (ApplicationHost) before Execute so
+// that the same program gets its window and frame. Execute takes the installed host and
+// destroys it at its end: each run installs its own.
+//
+// The registry is Settings().registryFile, or registry.sqlite in the state folder (created
+// when missing); the texts are /Res/strings/en.txt. When either cannot be opened, Execute says
+// so on the standard error and fails without calling the program. OnAppTerminating runs only
+// after a successful OnAppInitializing.
 //
 // Threads: everything here runs on the main thread except SendUserEvent (any thread).
 #pragma once
@@ -19,6 +26,10 @@
 
 #include <memory>
 #include <string>
+
+namespace Osp::Ui::Controls {
+class Frame;
+}
 
 namespace Osp::App {
 
@@ -45,6 +56,8 @@ public:
     virtual int Run() = 0;                         // the main loop, until Quit
     virtual void Quit() = 0;
     virtual void Shutdown() {} // after OnAppTerminating, before the Qt application goes
+    // The application's frame; a host without a screen has none.
+    virtual Ui::Controls::Frame* GetFrame() const { return nullptr; }
 };
 
 struct ApplicationSettings
@@ -68,8 +81,12 @@ public:
     static ApplicationSettings& Settings();
 
     AppRegistry* GetAppRegistry() const;
+    // The installed host's frame, or null without a screen.
+    Ui::Controls::Frame* GetAppFrame() const;
     AppResource* GetAppResource() const;
-    // Ends the main loop after the current callback.
+    // Ends the main loop after the current callback (also when called before the loop runs);
+    // events the loop has already taken up may still arrive first. E_INVALID_STATE outside
+    // Execute.
     Base::result Terminate();
 
     virtual bool OnAppInitializing(AppRegistry& registry) = 0;

@@ -1,4 +1,7 @@
 // A non-recursive mutex with the platform's two-phase construction.
+//
+// Threads: Acquire and Release from any thread; Create before the mutex is shared. Acquire by
+// the thread that holds it, and Release by a thread that does not, fail with E_INVALID_STATE.
 #pragma once
 
 #include "platform/base/Result.h"
@@ -14,7 +17,7 @@ public:
     ~Mutex();
     result Create();
     result Acquire(); // E_INVALID_STATE before Create
-    result Release();
+    result Release(); // E_INVALID_STATE unless the calling thread holds the mutex
 
 private:
     struct Impl;

@@ -6,7 +6,15 @@
 // thread; the On... members and Run run on the new thread.
 //
 // Deleting a Thread that still runs stops it and joins it first; events still queued for it
-// are then deleted with their lists, so an owner may delete its thread at any moment.
+// are then deleted with their lists, so an owner may delete its thread at any moment. That
+// happens in this class's destructor, after a subclass's own members are gone: a subclass
+// whose overrides use its members stops and joins in its own destructor.
+//
+// Events sent before the thread starts wait for it; a worker thread takes no events (sends
+// fail). After the loop has ended, sends fail and delete their lists.
+//
+// The stack size is a minimum: the thread gets at least 8 MiB (the Linux default), because
+// the desktop's decoders, Qt and the thread's TLS need more than a handset thread asks for.
 #pragma once
 
 #include "platform/base/Object.h"
@@ -40,7 +48,8 @@ public:
     result Construct(ThreadType type = THREAD_TYPE_WORKER, long stackSize = DEFAULT_STACK_SIZE,
                      ThreadPriority priority = THREAD_PRIORITY_MID);
     result Start(); // E_INVALID_STATE unless constructed and not yet started
-    // Event-driven: ends the event loop after the event being handled. Worker: no effect.
+    // Event-driven: ends the event loop after the event being handled; events still queued
+    // are deleted and later sends fail. Worker: no effect.
     result Stop();
     result Join(); // E_INVALID_STATE when called from the thread itself or before Start
 

@@ -2,6 +2,9 @@
 //
 // The timer does not own its listener. Deleting the timer cancels it; the listener must
 // delete (or cancel) its timer before it dies itself, as every owner of a timer does.
+//
+// Threads: every member is called on the thread that calls Construct, whose event loop
+// delivers OnTimerExpired. The listener may start, cancel or delete the timer from there.
 #pragma once
 
 #include "platform/base/Result.h"
@@ -25,8 +28,8 @@ public:
     Timer();
     ~Timer();
     result Construct(ITimerEventListener& listener);
-    // Starts, or restarts, a single expiry after `milliseconds` (>= 0).
-    result Start(int milliseconds);
+    // Starts, or restarts, a single expiry after `milliseconds` (>= 0, else E_INVALID_ARG).
+    result Start(int milliseconds); // Start and Cancel: E_INVALID_STATE before Construct
     result Cancel();
 
 private:

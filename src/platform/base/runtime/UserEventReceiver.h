@@ -35,8 +35,17 @@ public:
     virtual void OnUserEventReceivedN(RequestId requestId, Collection::IList* args);
 
 protected:
-    // Moves delivery to the calling thread; an event-driven Thread calls this when it starts.
+    // Moves delivery to the calling thread. The receiver must be on the calling thread already
+    // or released: an event-driven Thread releases its receiver when it is made and binds it
+    // when it starts, so events sent before that wait and then arrive on the new thread.
     void BindToCurrentThread();
+    // Owning thread. Leaves the owning thread: events wait, undelivered, for the next bind.
+    void ReleaseFromThread();
+    // Any thread. From now on sends fail; events still queued are deleted with their lists.
+    void RefuseEvents();
+    // Any thread. The loop of the delivering thread ends when it reaches this request; that
+    // thread ends it itself, so no other thread touches a loop that may be closing.
+    void EndOwningLoop();
 
 private:
     struct Impl;
