@@ -33,6 +33,9 @@ struct DecodeLimits
     std::int64_t maxPixels = 64 * 1024 * 1024; // declared width × height
     int maxProgressiveScans = 500;
     int maxMarkers = 10000;
+    std::int64_t maxDecoderMemory = 512 * 1024 * 1024; // libjpeg's working memory
+
+    // Read by every decoding thread: change it only before those threads start.
 
     static DecodeLimits& Current();
 };

@@ -1,0 +1,89 @@
+#include "platform/media/JpegDecoder.h"
+
+#include "platform/media/DecodedBitmap.h"
+#include "platform/media/ExifBlock.h"
+#include "platform/media/Image.h"
+#include "platform/media/PixelOps.h"
+
+namespace Osp::Media {
+
+namespace {
+
+// The DCT scales (in eighths) that libjpeg-turbo runs with SIMD: the others (3/8, 5/8, 6/8,
+// 7/8) take plain C transforms of odd sizes and cost more than the full-size decode.
+constexpr int kDctScales[] = {1, 2, 4, 8};
+
+int SmallestEighths(const Graphics::Dimension& picture, const Graphics::Dimension& fit)
+{
+    for (int eighths : kDctScales)
+        if (JpegSession::ScaledSide(picture.width, eighths) >= fit.width &&
+            JpegSession::ScaledSide(picture.height, eighths) >= fit.height)
+            return eighths;
+    return 8;
+}
+
+Graphics::Bitmap* Fail(Base::result r)
+{
+    Base::SetLastResult(r);
+    return nullptr;
+}
+
+} // namespace
+
+Graphics::Bitmap* DecodeJpeg(const JpegInput& input, const JpegRequest& request)
+{
+    const DecodeLimits& limits = DecodeLimits::Current();
+    JpegSession session(limits);
+    if (!session.Open(input)) return Fail(session.Failure());
+    const Graphics::Dimension stored(session.Width(), session.Height());
+    if (std::int64_t(stored.width) * stored.height > limits.maxPixels)
+        return Fail(Base::E_OUT_OF_MEMORY);
+
+    const bool argb = request.format == Graphics::BITMAP_PIXEL_FORMAT_ARGB8888;
+    const int orientation = argb && request.upright
+                                ? ReadExif(session.Exif(), session.ExifSize(), false).orientation
+                                : 1;
+    Graphics::Dimension fit = stored;
+    if (request.box.width > 0) {
+        // The box is given for the picture as it comes out; compare it in stored orientation.
+        Graphics::Dimension box = UprightSize(request.box, orientation);
+        fit = FitIntoBox(stored, box);
+    }
+    const int eighths = SmallestEighths(stored, fit);
+    const Graphics::Dimension scaled(JpegSession::ScaledSide(stored.width, eighths),
+                                     JpegSession::ScaledSide(stored.height, eighths));
+    const bool direct = scaled == fit && (!argb || orientation <= 1);
+
+    if (direct) {
+        const int bytesPerPixel = argb ? 4 : 2;
+        if (!WithinByteLimit(fit.width, fit.height, bytesPerPixel)) return nullptr;
+        Graphics::Bitmap* bitmap = NewBitmap(fit, request.format);
+        if (!bitmap) return nullptr;
+        Base::result r = Base::E_SUCCESS;
+        {
+            LockedPixels locked(*bitmap);
+            if (!locked.IsLocked())
+                r = Base::E_INVALID_STATE;
+            else if (!session.ReadPixels(eighths, !argb,
+                                         static_cast<unsigned char*>(locked.Info().pPixels),
+                                         static_cast<std::size_t>(locked.Info().pitch)))
+                r = session.Failure();
+        }
+        if (Base::IsFailed(r)) {
+            delete bitmap;
+            return Fail(r);
+        }
+        Base::SetLastResult(Base::E_SUCCESS);
+        return bitmap;
+    }
+
+    if (!WithinByteLimit(scaled.width, scaled.height, 4)) return nullptr;
+    PixelBuffer decoded;
+    if (!decoded.Allocate(scaled.width, scaled.height)) return Fail(Base::E_OUT_OF_MEMORY);
+    if (!session.ReadPixels(eighths, false, reinterpret_cast<unsigned char*>(decoded.Data()),
+                            std::size_t(scaled.width) * 4))
+        return Fail(session.Failure());
+    return BitmapFromPixels(decoded.View(), fit, orientation, request.format);
+}
+
+} // namespace Osp::Media

@@ -1,0 +1,65 @@
+// One libjpeg decompression with the layer's guards: a memory limit for libjpeg's own
+// buffers, a cap on the markers it reads and on the scans of a progressive file. The input is
+// an open file or bytes in memory (an embedded thumbnail); both take the same path.
+//
+// Each libjpeg call runs inside one small function that holds the setjmp and no C++ object,
+// so a fatal libjpeg error unwinds nothing but C frames. Warnings (damaged but readable
+// data) are dropped: the picture is what the decoder could read.
+#pragma once
+
+#include "platform/base/Result.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace Osp::Media {
+
+struct DecodeLimits;
+
+struct JpegInput
+{
+    std::FILE* file = nullptr; // used when not null
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+};
+
+class JpegSession
+{
+public:
+    explicit JpegSession(const DecodeLimits& limits);
+    JpegSession(const JpegSession&) = delete;
+    JpegSession& operator=(const JpegSession&) = delete;
+    ~JpegSession();
+
+    // Reads the markers up to the first scan and keeps the first EXIF block; false with
+    // Failure() set.
+    bool Open(const JpegInput& input);
+
+    int Width() const;
+    int Height() const;
+    bool IsProgressive() const;
+    // The APP1 payload that starts with "Exif\0\0", or empty.
+    const unsigned char* Exif() const;
+    std::size_t ExifSize() const;
+
+    // Decodes at the DCT scale eighths / 8 (1..8) into rows `pitch` bytes apart: 4-byte BGRA
+    // words (alpha 255) or RGB565 words narrowed by truncation. The rows must hold
+    // ScaledSide(Width(), eighths) × ScaledSide(Height(), eighths) pixels. False with
+    // Failure() set.
+    bool ReadPixels(int eighths, bool rgb565, unsigned char* pixels, std::size_t pitch);
+
+    // A side of the picture at the DCT scale eighths / 8, as libjpeg rounds it.
+    static int ScaledSide(int side, int eighths);
+
+    // E_OUT_OF_MEMORY, E_UNSUPPORTED_FORMAT or E_INVALID_DATA after a failed call.
+    Base::result Failure() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> mState;
+};
+
+} // namespace Osp::Media

@@ -1,0 +1,93 @@
+#include "platform/media/PictureEncoder.h"
+
+#include "platform/media/DecodedBitmap.h"
+#include "platform/media/PixelBuffer.h"
+#include "platform/media/PixelOps.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+#include <turbojpeg.h>
+
+namespace Osp::Media {
+
+namespace {
+
+// The bitmap's pixels as BGRA words: its own buffer for ARGB8888, a widened copy otherwise.
+struct BgraPixels
+{
+    const unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    PixelBuffer widened;
+};
+
+Base::result BgraOf(const Graphics::BufferInfo& info, BgraPixels& out)
+{
+    out.width = info.width;
+    out.height = info.height;
+    if (info.bitsPerPixel == 32) {
+        out.pixels = static_cast<const unsigned char*>(info.pPixels);
+        out.pitch = info.pitch;
+        return Base::E_SUCCESS;
+    }
+    if (!out.widened.Allocate(info.width, info.height)) return Base::E_OUT_OF_MEMORY;
+    for (int y = 0; y < info.height; ++y)
+        WidenFromRgb565(reinterpret_cast<const std::uint16_t*>(
+                            static_cast<const unsigned char*>(info.pPixels) + y * info.pitch),
+                        out.widened.Data() + std::size_t(y) * info.width,
+                        static_cast<std::size_t>(info.width));
+    out.pixels = reinterpret_cast<const unsigned char*>(out.widened.Data());
+    out.pitch = info.width * 4;
+    return Base::E_SUCCESS;
+}
+
+} // namespace
+
+void EncodedPicture::TurboFree::operator()(unsigned char* p) const
+{
+    tjFree(p);
+}
+
+const unsigned char* EncodedPicture::Data() const
+{
+    return mTurbo ? mTurbo.get() : reinterpret_cast<const unsigned char*>(mQt.constData());
+}
+
+std::size_t EncodedPicture::Size() const
+{
+    return mTurbo ? mTurboSize : static_cast<std::size_t>(mQt.size());
+}
+
+Base::result EncodePicture(Graphics::Bitmap& bitmap, ImageFormat format, EncodedPicture& out)
+{
+    if (format != IMG_FORMAT_JPG && format != IMG_FORMAT_PNG) return Base::E_UNSUPPORTED_FORMAT;
+    LockedPixels locked(bitmap);
+    if (!locked.IsLocked()) return Base::E_INVALID_STATE;
+    BgraPixels bgra;
+    Base::result r = BgraOf(locked.Info(), bgra);
+    if (Base::IsFailed(r)) return r;
+
+    if (format == IMG_FORMAT_PNG) {
+        QImage image(bgra.pixels, bgra.width, bgra.height, bgra.pitch, QImage::Format_ARGB32);
+        QBuffer buffer(&out.mQt);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        return writer.write(image) ? Base::E_SUCCESS : Base::E_SYSTEM;
+    }
+
+    tjhandle handle = tjInitCompress();
+    if (!handle) return Base::E_OUT_OF_MEMORY;
+    unsigned char* jpeg = nullptr;
+    unsigned long size = 0;
+    int status = tjCompress2(handle, bgra.pixels, bgra.width, bgra.pitch, bgra.height, TJPF_BGRA,
+                             &jpeg, &size, TJSAMP_420, Image::DEFAULT_JPEG_QUALITY, 0);
+    tjDestroy(handle);
+    out.mTurbo.reset(jpeg);
+    out.mTurboSize = size;
+    return status == 0 ? Base::E_SUCCESS : Base::E_SYSTEM;
+}
+
+} // namespace Osp::Media

@@ -1,0 +1,64 @@
+// What the media tests share: real paths (identity folders), limits put back after each test,
+// a temporary folder, and reading a bitmap's pixels.
+#pragma once
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/io/VirtualFolders.h"
+#include "platform/media/Image.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+class MediaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Osp::Io::VirtualFolders::SetIdentity(true); }
+    void TearDown() override
+    {
+        Osp::Media::DecodeLimits::Current() = Osp::Media::DecodeLimits{};
+        Osp::Graphics::Bitmap::SetByteLimit(Osp::Graphics::Bitmap::DEFAULT_BYTE_LIMIT);
+        Osp::Io::VirtualFolders::SetIdentity(false);
+    }
+
+    using BitmapPtr = std::unique_ptr<Osp::Graphics::Bitmap>;
+
+    static BitmapPtr Decode(const std::string& path, Osp::Graphics::BitmapPixelFormat format,
+                            int boxWidth = 0, int boxHeight = 0)
+    {
+        Osp::Media::Image image;
+        image.Construct();
+        Osp::Base::String p(path.c_str());
+        return BitmapPtr(boxWidth > 0 ? image.DecodeN(p, format, boxWidth, boxHeight)
+                                      : image.DecodeN(p, format));
+    }
+
+    // The pixels as 32-bit words (RGB565 words widened to 32 bits, unchanged in value).
+    static std::vector<std::uint32_t> Pixels(Osp::Graphics::Bitmap& bitmap)
+    {
+        Osp::Graphics::BufferInfo info;
+        std::vector<std::uint32_t> out;
+        if (Osp::Base::IsFailed(bitmap.Lock(info))) return out;
+        out.resize(std::size_t(info.width) * info.height);
+        for (int y = 0; y < info.height; ++y)
+            for (int x = 0; x < info.width; ++x) {
+                const auto* row = static_cast<const unsigned char*>(info.pPixels) + y * info.pitch;
+                if (info.bitsPerPixel == 32) {
+                    std::memcpy(&out[std::size_t(y) * info.width + x], row + 4 * x, 4);
+                } else {
+                    std::uint16_t w;
+                    std::memcpy(&w, row + 2 * x, 2);
+                    out[std::size_t(y) * info.width + x] = w;
+                }
+            }
+        bitmap.Unlock();
+        return out;
+    }
+
+    TempDir dir;
+};
