@@ -4,6 +4,8 @@
 #include "platform/base/runtime/Timer.h"
 #include "platform/base/runtime/UserEventReceiver.h"
 
+#include "support/Watchdog.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -26,38 +28,6 @@ using Collection::ArrayList;
 using Collection::IList;
 
 namespace {
-
-// Ends the program with a message when a test hangs, long before CTest's timeout does.
-class Watchdog
-{
-public:
-    explicit Watchdog(std::chrono::seconds limit = std::chrono::seconds(30))
-        : mThread([this, limit] {
-              std::unique_lock lock(mMutex);
-              if (!mWake.wait_for(lock, limit, [this] { return mDone; })) {
-                  std::fprintf(stderr, "watchdog: %s still runs after %lld s\n",
-                               testing::UnitTest::GetInstance()->current_test_info()->name(),
-                               static_cast<long long>(limit.count()));
-                  std::abort();
-              }
-          })
-    {}
-    ~Watchdog()
-    {
-        {
-            std::lock_guard lock(mMutex);
-            mDone = true;
-        }
-        mWake.notify_one();
-        mThread.join();
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mWake;
-    bool mDone = false;
-    std::thread mThread; // last: starts once the rest exists
-};
 
 // Qt's thread loops need the application object; tests share one.
 void requireCoreApplication()
