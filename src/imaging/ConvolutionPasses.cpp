@@ -1,0 +1,342 @@
+// The two passes of the separable convolution, run row by row.
+//
+// The vertical pass of output row y needs the horizontal results of rows y - r .. y + r, so
+// those are kept, unpacked into one 16-bit plane per channel, in a ring of 2r + 1 rows: row j
+// lives in slot j mod (2r + 1). Output row y is written once the horizontal results up to row
+// min(y + r, H - 1) exist; by then every source row up to that one has been read and no later
+// step reads a row at or above y again, so the destination may be the source. Mirrored rows
+// always fall inside the ring: above the top they reflect onto rows 1 .. r, below the bottom
+// onto the rows just above it, and a picture of at most 2r + 1 rows fits the ring whole.
+//
+// Fixed point: the integer weights are trunc(w × 1024 + 0.5); channel values are at most 255
+// and are stored as 16-bit samples, and the absolute weights of a pass sum to at most 2^22, so
+// every 32-bit sum stays below 2^30 in magnitude. The sum is shifted right by 10 (an arithmetic
+// shift, rounding toward minus infinity), a negative sum gives 0 (or -(sum >> 10) when made
+// positive), and the result is clamped to the channel's maximum. Since the horizontal results are
+// clamped before they are stored, the vertical pass sees exactly the packed values of a horizontal
+// pass over the whole picture.
+#include "imaging/Convolution.h"
+
+#include "imaging/Bitmaps.h"
+#include "platform/base/Result.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+using Osp::Graphics::Dimension;
+
+namespace LuFunctions {
+
+namespace {
+
+// The hot loops are written once, as bodies that are always inlined, and built twice on
+// x86-64: for the baseline and for AVX2, picked at run time by the processor. (Not by loader
+// resolvers: those run before the sanitizers are set up.) Integer arithmetic gives the same
+// bits in both.
+#define LU_INLINE [[gnu::always_inline]] inline
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LU_AVX2_BUILD 1
+#else
+#define LU_AVX2_BUILD 0
+#endif
+
+using Sample = std::int16_t; // one channel value, 0 .. 255
+using Sum = std::int32_t;
+
+constexpr int kShift = 10;
+constexpr int kLargestUnrolledRadius = 3;
+constexpr std::int64_t kLargestAbsoluteWeightSum = std::int64_t(1) << 22;
+
+// Channel planes: 0 red, 1 green, 2 blue.
+struct Rgb565Pixels
+{
+    using Pixel = std::uint16_t;
+    static constexpr Sample kMax[3] = {31, 63, 31};
+
+    LU_INLINE static void unpack(const Pixel* p, int n, Sample* r, Sample* g, Sample* b)
+    {
+        for (int i = 0; i < n; ++i) {
+            r[i] = Sample(p[i] >> 11);
+            g[i] = Sample((p[i] >> 5) & 63);
+            b[i] = Sample(p[i] & 31);
+        }
+    }
+    LU_INLINE static void pack(const Sample* r, const Sample* g, const Sample* b, int n, Pixel* p)
+    {
+        for (int i = 0; i < n; ++i) p[i] = Pixel(r[i] << 11 | g[i] << 5 | b[i]);
+    }
+};
+
+struct Argb8888Pixels
+{
+    using Pixel = std::uint32_t;
+    static constexpr Sample kMax[3] = {255, 255, 255};
+
+    LU_INLINE static void unpack(const Pixel* p, int n, Sample* r, Sample* g, Sample* b)
+    {
+        for (int i = 0; i < n; ++i) {
+            r[i] = red8Of8888(p[i]);
+            g[i] = green8Of8888(p[i]);
+            b[i] = blue8Of8888(p[i]);
+        }
+    }
+    LU_INLINE static void pack(const Sample* r, const Sample* g, const Sample* b, int n, Pixel* p)
+    {
+        for (int i = 0; i < n; ++i)
+            p[i] = 0xFF000000u | Pixel(r[i]) << 16 | Pixel(g[i]) << 8 | Pixel(b[i]);
+    }
+};
+
+// Index i reflected into 0 .. n - 1 about the end pixels, again and again for short runs.
+int mirror(int i, int n)
+{
+    if (n == 1) return 0;
+    while (i < 0 || i >= n) i = i < 0 ? -i : 2 * (n - 1) - i;
+    return i;
+}
+
+template <bool MakePositive> inline Sample settle(Sum sum, Sum max)
+{
+    Sum v = sum >> kShift;
+    if (sum < 0) v = MakePositive ? -v : 0;
+    return Sample(v > max ? max : v);
+}
+
+// out[x] = settle(sum over t of weights[t] × taps[t][x]): the same code serves the horizontal
+// pass (taps are one padded row at offsets 0 .. 2r) and the vertical pass (taps are rows).
+using WeighFn = void (*)(const Sample* const* taps, const Sum* weights, int radius, int n, Sum max,
+                         Sample* out);
+
+// Fixed radius, so that the compiler unrolls the taps and vectorises along x. Weights and
+// samples are both 16-bit here, so each product is a widening 16 × 16-bit multiply. A
+// symmetric kernel adds the mirrored pair first and multiplies once.
+template <int R, bool Symmetric, bool MakePositive>
+LU_INLINE void weighFixed(const Sample* const* taps, const Sum* weights, int n, Sum max,
+                          Sample* out)
+{
+    constexpr int N = 2 * R + 1;
+    const Sample* p[N];
+    Sample w[N];
+    for (int t = 0; t < N; ++t) {
+        p[t] = taps[t];
+        w[t] = Sample(weights[t]);
+    }
+    for (int x = 0; x < n; ++x) {
+        Sum s = 0;
+        if constexpr (Symmetric) {
+            // A pair of channel values (at most 510) fits a sample, so the compiler adds
+            // pairs in 16-bit lanes before widening.
+            s = Sum(w[R]) * Sum(p[R][x]);
+            for (int k = 0; k < R; ++k) s += Sum(w[k]) * Sum(Sample(p[k][x] + p[N - 1 - k][x]));
+        } else {
+            for (int t = 0; t < N; ++t) s += Sum(w[t]) * Sum(p[t][x]);
+        }
+        out[x] = settle<MakePositive>(s, max);
+    }
+}
+
+template <bool MakePositive>
+void weighAny(const Sample* const* taps, const Sum* weights, int radius, int n, Sum max,
+              Sample* out)
+{
+    const int count = 2 * radius + 1;
+    for (int x = 0; x < n; ++x) {
+        Sum s = 0;
+        for (int t = 0; t < count; ++t) s += weights[t] * taps[t][x];
+        out[x] = settle<MakePositive>(s, max);
+    }
+}
+
+// The row routines built for one instruction set.
+#define LU_ROW_ROUTINES(Attributes)                                                                \
+    template <int R, bool Symmetric, bool MakePositive>                                            \
+    Attributes static void weigh(const Sample* const* taps, const Sum* weights, int, int n,        \
+                                 Sum max, Sample* out)                                             \
+    {                                                                                              \
+        weighFixed<R, Symmetric, MakePositive>(taps, weights, n, max, out);                        \
+    }                                                                                              \
+    template <typename Format>                                                                     \
+    Attributes static void unpack(const typename Format::Pixel* p, int n, Sample* r, Sample* g,    \
+                                  Sample* b)                                                       \
+    {                                                                                              \
+        Format::unpack(p, n, r, g, b);                                                             \
+    }                                                                                              \
+    template <typename Format>                                                                     \
+    Attributes static void pack(const Sample* r, const Sample* g, const Sample* b, int n,          \
+                                typename Format::Pixel* p)                                         \
+    {                                                                                              \
+        Format::pack(r, g, b, n, p);                                                               \
+    }
+
+struct BaselineIsa
+{
+    LU_ROW_ROUTINES()
+};
+
+#if LU_AVX2_BUILD
+struct Avx2Isa
+{
+    LU_ROW_ROUTINES(__attribute__((target("avx2"))))
+};
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+template <typename Isa, bool Symmetric, bool MakePositive>
+constexpr WeighFn kFixed[] = {Isa::template weigh<0, Symmetric, MakePositive>,
+                              Isa::template weigh<1, Symmetric, MakePositive>,
+                              Isa::template weigh<2, Symmetric, MakePositive>,
+                              Isa::template weigh<3, Symmetric, MakePositive>};
+
+// One pass's integer weights and the routine that applies them.
+struct Pass
+{
+    Sum* weights = nullptr; // 2r + 1
+    WeighFn weigh = nullptr;
+};
+
+template <typename Isa>
+bool fillPass(const double* source, int radius, bool makePositive, Pass& pass)
+{
+    const int n = 2 * radius + 1;
+    std::int64_t absoluteSum = 0;
+    bool symmetric = true;
+    for (int t = 0; t < n; ++t) {
+        pass.weights[t] = fixedPointWeight(source[t]);
+        absoluteSum += std::abs(std::int64_t(pass.weights[t]));
+    }
+    bool narrow = true; // every weight fits a sample, as the unrolled routines need
+    for (int t = 0; t < n; ++t) {
+        symmetric = symmetric && pass.weights[t] == pass.weights[n - 1 - t];
+        narrow = narrow && pass.weights[t] >= INT16_MIN && pass.weights[t] <= INT16_MAX;
+    }
+    if (radius > kLargestUnrolledRadius || !narrow)
+        pass.weigh = makePositive ? weighAny<true> : weighAny<false>;
+    else if (symmetric)
+        pass.weigh =
+            makePositive ? kFixed<Isa, true, true>[radius] : kFixed<Isa, true, false>[radius];
+    else
+        pass.weigh =
+            makePositive ? kFixed<Isa, false, true>[radius] : kFixed<Isa, false, false>[radius];
+    return absoluteSum <= kLargestAbsoluteWeightSum;
+}
+
+template <typename T> std::unique_ptr<T[]> allocate(std::size_t count)
+{
+    return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
+}
+
+template <typename Format, typename Isa>
+bool convolve(const Dimension& size, const typename Format::Pixel* source,
+              typename Format::Pixel* destination, const double* horizontal, const double* vertical,
+              int r, bool makePositive)
+{
+    assert(r >= 0);
+    const int w = size.width;
+    const int h = size.height;
+    if (w <= 0 || h <= 0) return true;
+    const int n = 2 * r + 1;
+    const std::size_t padded = std::size_t(w) + 2 * std::size_t(r);
+
+    // Both weight sets and the source column of every padded position; the padded line
+    // (3 planes), the ring (n slots of 3 planes) and the vertical results; the tap pointers.
+    auto words = allocate<Sum>(2 * std::size_t(n) + padded);
+    auto samples = allocate<Sample>(3 * padded + (std::size_t(n) + 1) * 3 * std::size_t(w));
+    auto taps = allocate<const Sample*>(std::size_t(n));
+    if (!words || !samples || !taps) {
+        Osp::Base::SetLastResult(Osp::Base::E_OUT_OF_MEMORY);
+        return false;
+    }
+    Pass across;
+    Pass down;
+    across.weights = words.get();
+    down.weights = across.weights + n;
+    const bool fits = fillPass<Isa>(horizontal, r, false, across) &
+                      fillPass<Isa>(vertical, r, makePositive, down);
+    assert(fits && "fixed-point weights too large for 32-bit sums");
+    (void)fits;
+    Sum* columnOf = down.weights + n;
+    for (std::size_t i = 0; i < padded; ++i) columnOf[i] = mirror(int(i) - r, w);
+    Sample* line[3];
+    for (int c = 0; c < 3; ++c) line[c] = samples.get() + c * padded;
+    Sample* ring = samples.get() + 3 * padded;
+    auto slot = [&](int row, int c) { return ring + (std::size_t(row % n) * 3 + c) * w; };
+    Sample* result[3];
+    for (int c = 0; c < 3; ++c) result[c] = ring + (std::size_t(n) * 3 + c) * w;
+
+    auto horizontalPass = [&](int row) {
+        Isa::template unpack<Format>(source + std::size_t(row) * w, w, line[0] + r, line[1] + r,
+                                     line[2] + r);
+        for (int c = 0; c < 3; ++c) {
+            Sample* l = line[c];
+            for (int k = 0; k < r; ++k) {
+                l[k] = l[r + columnOf[k]];
+                l[r + w + k] = l[r + columnOf[r + w + k]];
+            }
+            for (int t = 0; t < n; ++t) taps[t] = l + t;
+            across.weigh(taps.get(), across.weights, r, w, Format::kMax[c], slot(row, c));
+        }
+    };
+    auto verticalPass = [&](int row) {
+        for (int c = 0; c < 3; ++c) {
+            for (int t = 0; t < n; ++t) taps[t] = slot(mirror(row - r + t, h), c);
+            down.weigh(taps.get(), down.weights, r, w, Format::kMax[c], result[c]);
+        }
+        Isa::template pack<Format>(result[0], result[1], result[2], w,
+                                   destination + std::size_t(row) * w);
+    };
+
+    int done = 0; // rows whose horizontal results are in the ring
+    for (int y = 0; y < h; ++y) {
+        for (const int need = std::min(y + r, h - 1); done <= need; ++done) horizontalPass(done);
+        verticalPass(y);
+    }
+    return true;
+}
+
+template <typename Format>
+bool convolveOnThisProcessor(const Dimension& size, const typename Format::Pixel* source,
+                             typename Format::Pixel* destination, const double* horizontal,
+                             const double* vertical, int r, bool makePositive)
+{
+#if LU_AVX2_BUILD
+    if (hasAvx2())
+        return convolve<Format, Avx2Isa>(size, source, destination, horizontal, vertical, r,
+                                         makePositive);
+#endif
+    return convolve<Format, BaselineIsa>(size, source, destination, horizontal, vertical, r,
+                                         makePositive);
+}
+
+} // namespace
+
+int fixedPointWeight(double weight)
+{
+    return static_cast<int>(weight * 1024.0 + 0.5);
+}
+
+bool separateConvolutionRGB565(const Dimension& size, const unsigned short* source,
+                               unsigned short* destination, const double* horizontal,
+                               const double* vertical, int radius, bool makePositive)
+{
+    return convolveOnThisProcessor<Rgb565Pixels>(size, source, destination, horizontal, vertical,
+                                                 radius, makePositive);
+}
+
+bool separateConvolutionARGB8888(const Dimension& size, const unsigned int* source,
+                                 unsigned int* destination, const double* horizontal,
+                                 const double* vertical, int radius, bool makePositive)
+{
+    return convolveOnThisProcessor<Argb8888Pixels>(size, source, destination, horizontal, vertical,
+                                                   radius, makePositive);
+}
+
+} // namespace LuFunctions

@@ -1,0 +1,283 @@
+#include "imaging/Transforms.h"
+
+#include "oracle/TransformsOracle.h"
+#include "platform/base/String.h"
+#include "platform/io/VirtualFolders.h"
+#include "platform/media/Image.h"
+#include "support/PixelCompare.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace LuFunctions;
+using Osp::Graphics::Bitmap;
+using Osp::Graphics::BitmapPixelFormat;
+using Osp::Graphics::BufferInfo;
+using Osp::Graphics::Dimension;
+using TransformsOracle::Kind;
+
+namespace {
+
+// The shared pictures are reached by their real paths, as the command-line tool does.
+struct RealPaths
+{
+    RealPaths() { Osp::Io::VirtualFolders::SetIdentity(true); }
+    ~RealPaths() { Osp::Io::VirtualFolders::SetIdentity(false); }
+};
+
+template <typename T> std::vector<T> randomPicture(int w, int h, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<T> p(std::size_t(w) * h);
+    for (T& v : p) v = T(random());
+    return p;
+}
+
+// Runs one raw transform; the flips in place when asked.
+template <typename T>
+std::vector<T> run(Kind kind, int w, int h, const std::vector<T>& source, bool inPlace)
+{
+    std::vector<T> out = inPlace ? source : std::vector<T>(source.size());
+    const T* s = inPlace ? out.data() : source.data();
+    switch (kind) {
+    case Kind::FlipH:
+        flipH<T>(Dimension(w, h), s, out.data());
+        break;
+    case Kind::FlipV:
+        EXPECT_TRUE(flipV<T>(Dimension(w, h), s, out.data()));
+        break;
+    case Kind::TurnCW:
+        rotate90degCW<T>(Dimension(h, w), source.data(), out.data());
+        break;
+    case Kind::TurnCCW:
+        rotate90degCCW<T>(Dimension(h, w), source.data(), out.data());
+        break;
+    }
+    return out;
+}
+
+template <typename T> class TransformWords : public testing::Test
+{};
+using Words = testing::Types<unsigned short, unsigned int>;
+TYPED_TEST_SUITE(TransformWords, Words);
+
+// Rows (a b c) and (d e f).
+TYPED_TEST(TransformWords, TheThreeByTwoExample)
+{
+    enum : TypeParam
+    {
+        a = 1,
+        b,
+        c,
+        d,
+        e,
+        f
+    };
+    const std::vector<TypeParam> source = {a, b, c, d, e, f};
+    struct Case
+    {
+        Kind kind;
+        bool inPlace;
+        std::vector<TypeParam> expected;
+    };
+    const Case cases[] = {
+        {Kind::FlipH, false, {c, b, a, f, e, d}},  {Kind::FlipH, true, {c, b, a, f, e, d}},
+        {Kind::FlipV, false, {d, e, f, a, b, c}},  {Kind::FlipV, true, {d, e, f, a, b, c}},
+        {Kind::TurnCW, false, {d, a, e, b, f, c}}, {Kind::TurnCCW, false, {c, f, b, e, a, d}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(run(k.kind, 3, 2, source, k.inPlace), k.expected)
+            << "kind " << int(k.kind) << (k.inPlace ? " in place" : "");
+}
+
+// Odd sizes on both sides of the vector blocks and the turning tiles, single rows and columns.
+TYPED_TEST(TransformWords, MatchTheOracleOnRandomPictures)
+{
+    constexpr int kSizes[][2] = {{1, 1},   {1, 7},   {7, 1},    {2, 2},     {3, 5},   {15, 2},
+                                 {16, 3},  {17, 4},  {31, 3},   {33, 2},    {47, 33}, {33, 47},
+                                 {65, 63}, {64, 64}, {130, 70}, {129, 131}, {257, 9}, {9, 257}};
+    unsigned seed = 1;
+    const int bits = sizeof(TypeParam) * 8;
+    for (const auto& s : kSizes) {
+        const int w = s[0];
+        const int h = s[1];
+        const auto source = randomPicture<TypeParam>(w, h, seed++);
+        for (const Kind kind : {Kind::FlipH, Kind::FlipV, Kind::TurnCW, Kind::TurnCCW}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " kind " << int(kind));
+            const auto expected = TransformsOracle::apply(kind, w, h, source);
+            const bool turned = kind == Kind::TurnCW || kind == Kind::TurnCCW;
+            const int ow = turned ? h : w;
+            const int oh = turned ? w : h;
+            EXPECT_SAME_PIXELS(expected.data(), run(kind, w, h, source, false).data(), ow, oh,
+                               bits);
+            if (!turned) {
+                EXPECT_SAME_PIXELS(expected.data(), run(kind, w, h, source, true).data(), ow, oh,
+                                   bits);
+            }
+        }
+    }
+}
+
+// --- Bitmaps ---
+
+template <typename T> std::unique_ptr<Bitmap> makeBitmap(int w, int h, const std::vector<T>& pixels)
+{
+    auto b = std::make_unique<Bitmap>();
+    const BitmapPixelFormat format = sizeof(T) == 2 ? Osp::Graphics::BITMAP_PIXEL_FORMAT_RGB565
+                                                    : Osp::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888;
+    EXPECT_EQ(b->Construct(Dimension(w, h), format), Osp::Base::E_SUCCESS);
+    BufferInfo info;
+    EXPECT_EQ(b->Lock(info, -1), Osp::Base::E_SUCCESS);
+    std::memcpy(info.pPixels, pixels.data(), pixels.size() * sizeof(T));
+    b->Unlock();
+    return b;
+}
+
+template <typename T> std::vector<T> pixelsOf(Bitmap& b)
+{
+    BufferInfo info;
+    EXPECT_EQ(b.Lock(info, -1), Osp::Base::E_SUCCESS);
+    const T* p = static_cast<const T*>(info.pPixels);
+    std::vector<T> out(p, p + std::size_t(b.GetWidth()) * b.GetHeight());
+    b.Unlock();
+    return out;
+}
+
+TYPED_TEST(TransformWords, BitmapFlipsInPlaceAndIntoAnother)
+{
+    const int w = 47;
+    const int h = 33;
+    const auto source = randomPicture<TypeParam>(w, h, 9);
+    for (const Kind kind : {Kind::FlipH, Kind::FlipV}) {
+        SCOPED_TRACE(int(kind));
+        auto flip = [kind](Bitmap& s, Bitmap& d) {
+            return kind == Kind::FlipH ? flipH(s, d) : flipV(s, d);
+        };
+        const auto expected = TransformsOracle::apply(kind, w, h, source);
+        auto a = makeBitmap(w, h, source);
+        auto b = makeBitmap(w, h, std::vector<TypeParam>(source.size()));
+        ASSERT_TRUE(flip(*a, *b));
+        EXPECT_EQ(pixelsOf<TypeParam>(*b), expected);
+        EXPECT_EQ(pixelsOf<TypeParam>(*a), source);
+        ASSERT_TRUE(flip(*a, *a));
+        EXPECT_EQ(pixelsOf<TypeParam>(*a), expected);
+        auto other = makeBitmap(w + 1, h, std::vector<TypeParam>(std::size_t(w + 1) * h, 5));
+        EXPECT_FALSE(flip(*a, *other));
+        EXPECT_EQ(pixelsOf<TypeParam>(*other), std::vector<TypeParam>(std::size_t(w + 1) * h, 5));
+    }
+}
+
+TYPED_TEST(TransformWords, BitmapTurnsMakeTheTurnedSize)
+{
+    const int w = 47;
+    const int h = 33;
+    const auto source = randomPicture<TypeParam>(w, h, 10);
+    auto a = makeBitmap(w, h, source);
+    for (const bool ccw : {false, true}) {
+        std::unique_ptr<Bitmap> turned(rotateBmp90deg(*a, ccw));
+        ASSERT_NE(turned, nullptr);
+        EXPECT_EQ(turned->GetWidth(), h);
+        EXPECT_EQ(turned->GetHeight(), w);
+        EXPECT_EQ(turned->GetPixelColorFormat(), a->GetPixelColorFormat());
+        EXPECT_EQ(pixelsOf<TypeParam>(*turned),
+                  TransformsOracle::apply(ccw ? Kind::TurnCCW : Kind::TurnCW, w, h, source));
+    }
+    EXPECT_FALSE(rotateBmp90deg(*a, *a, false));
+    EXPECT_EQ(a->GetWidth(), w);
+    EXPECT_EQ(pixelsOf<TypeParam>(*a), source);
+}
+
+TEST(Transforms, CorrectOrientationByNumber)
+{
+    const int w = 5;
+    const int h = 3;
+    const auto source = randomPicture<std::uint32_t>(w, h, 11);
+    const auto half = TransformsOracle::apply(Kind::FlipH, w, h,
+                                              TransformsOracle::apply(Kind::FlipV, w, h, source));
+    struct Case
+    {
+        int orientation;
+        bool sameObject;
+        int width;
+        std::vector<std::uint32_t> expected;
+    };
+    const Case cases[] = {
+        {6, false, h, TransformsOracle::apply(Kind::TurnCW, w, h, source)},
+        {8, false, h, TransformsOracle::apply(Kind::TurnCCW, w, h, source)},
+        {3, true, w, half},
+        {1, true, w, source},
+        {2, true, w, source},
+        {5, true, w, source},
+        {0, true, w, source},
+        {-1, true, w, source},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        Bitmap* picture = makeBitmap(w, h, source).release();
+        std::unique_ptr<Bitmap> upright(correctOrientation(picture, c.orientation));
+        ASSERT_NE(upright, nullptr);
+        if (c.sameObject) {
+            EXPECT_EQ(upright.get(), picture);
+        }
+        EXPECT_EQ(upright->GetWidth(), c.width);
+        EXPECT_EQ(pixelsOf<std::uint32_t>(*upright), c.expected);
+    }
+    EXPECT_EQ(correctOrientation(nullptr, 6), nullptr);
+}
+
+TEST(Transforms, OrientationFromTheFilesMetadata)
+{
+    REQUIRE_TESTDATA();
+    const RealPaths realPaths;
+    for (int n = 1; n <= 8; ++n) {
+        const std::string file =
+            TestData::Path("exif-orientation/Landscape_" + std::to_string(n) + ".jpg");
+        EXPECT_EQ(orientationFromMetaData(Osp::Base::String(file.c_str())), n) << file;
+    }
+    EXPECT_EQ(orientationFromMetaData(Osp::Base::String("/no/such/picture.jpg")), -1);
+}
+
+// An RGB565 decode comes out as stored; turned by its metadata it must equal the ARGB8888
+// decode, which comes out upright, narrowed the same way.
+TEST(Transforms, CorrectOrientation565PutsStoredPicturesUpright)
+{
+    REQUIRE_TESTDATA();
+    const RealPaths realPaths;
+    Osp::Media::Image decoder;
+    ASSERT_EQ(decoder.Construct(), Osp::Base::E_SUCCESS);
+    for (const int n : {1, 3, 6, 8}) {
+        const std::string file =
+            TestData::Path("exif-orientation/Portrait_" + std::to_string(n) + ".jpg");
+        SCOPED_TRACE(file);
+        const Osp::Base::String path(file.c_str());
+        std::unique_ptr<Bitmap> upright(correctOrientation565(
+            decoder.DecodeN(path, Osp::Graphics::BITMAP_PIXEL_FORMAT_RGB565), path));
+        std::unique_ptr<Bitmap> reference(
+            decoder.DecodeN(path, Osp::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
+        ASSERT_NE(upright, nullptr);
+        ASSERT_NE(reference, nullptr);
+        ASSERT_EQ(upright->GetWidth(), reference->GetWidth());
+        ASSERT_EQ(upright->GetHeight(), reference->GetHeight());
+        std::vector<std::uint16_t> narrowed;
+        for (const std::uint32_t p : pixelsOf<std::uint32_t>(*reference))
+            narrowed.push_back(
+                std::uint16_t(((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31)));
+        EXPECT_SAME_PIXELS(narrowed.data(), pixelsOf<std::uint16_t>(*upright).data(),
+                           upright->GetWidth(), upright->GetHeight(), 16);
+    }
+}
+
+TEST(Transforms, CorrectOrientation565RefusesOtherFormats)
+{
+    EXPECT_EQ(correctOrientation565(nullptr, Osp::Base::String("x.jpg")), nullptr);
+    Bitmap* picture = makeBitmap(4, 3, std::vector<std::uint32_t>(12, 1)).release();
+    EXPECT_EQ(correctOrientation565(picture, Osp::Base::String("x.jpg")), nullptr);
+}
+
+} // namespace
