@@ -102,7 +102,8 @@ struct Resolved
     Parts realParts;
 };
 
-// Finds the mount whose `from` side is the longest prefix of the path, and folds what lies
+// Finds the mount whose `from` side is the longest prefix of the path (in identity mode, the
+// path itself when no mount matches), and folds what lies
 // below it without letting ".." leave it; nullopt when the path is refused.
 std::optional<Resolved> resolve(const std::string& path, Side from)
 {
@@ -111,12 +112,12 @@ std::optional<Resolved> resolve(const std::string& path, Side from)
     State& s = state();
     std::shared_lock guard(s.lock);
     const MountPoint identity;
-    const MountPoint* best = s.identity ? &identity : nullptr;
-    if (!s.identity)
-        for (const MountPoint& m : s.mounts)
-            if (startsWith(parts, partsOf(m, from)) &&
-                (!best || partsOf(m, from).size() > partsOf(*best, from).size()))
-                best = &m;
+    const MountPoint* best = nullptr;
+    for (const MountPoint& m : s.mounts)
+        if (startsWith(parts, partsOf(m, from)) &&
+            (!best || partsOf(m, from).size() > partsOf(*best, from).size()))
+            best = &m;
+    if (!best && s.identity) best = &identity;
     if (!best) return std::nullopt;
     std::optional<Parts> below = fold(parts.begin() + partsOf(*best, from).size(), parts.end());
     if (!below) return std::nullopt;

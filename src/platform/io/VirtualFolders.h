@@ -3,7 +3,7 @@
 // The program sees handset paths ("/Media/Images/a.jpg"); each mount maps a virtual prefix to
 // a real folder. A path outside every mount, or one whose ".." would climb out of its mount,
 // is refused (E_ILLEGAL_ACCESS). In identity mode (the command-line tool) every absolute path
-// maps to itself, still with "." and ".." folded.
+// outside the mounts maps to itself, still with "." and ".." folded; mounts still apply.
 //
 // Prefixes match whole path components ("/Media/Images2" is not under "/Media/Images"). Paths
 // are judged by their text alone: a symbolic link inside a mount is used like any other entry,

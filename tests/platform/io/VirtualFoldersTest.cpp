@@ -97,4 +97,12 @@ TEST_F(VirtualFoldersTest, IdentityModeMapsAbsolutePathsToThemselves)
     String path;
     ASSERT_EQ(VirtualFolders::ToVirtual("/tmp/./y.jpg", path), E_SUCCESS);
     EXPECT_EQ(path, String("/tmp/y.jpg"));
+
+    // A mount still wins over the identity (the tool's resources live under /Res).
+    VirtualFolders::Mount("/Res", "/opt/res");
+    ASSERT_EQ(VirtualFolders::ToReal("/Res/strings/en.txt", real), E_SUCCESS);
+    EXPECT_EQ(real, "/opt/res/strings/en.txt");
+    ASSERT_EQ(VirtualFolders::ToReal("/Resources/a.jpg", real), E_SUCCESS);
+    EXPECT_EQ(real, "/Resources/a.jpg");
+    EXPECT_EQ(VirtualFolders::ToReal("/Res/../etc/passwd", real), E_ILLEGAL_ACCESS);
 }

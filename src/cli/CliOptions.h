@@ -1,0 +1,41 @@
+// The command line of verbelo-cli: options, their values, and the usage text.
+//
+// Options take their value as "--name VALUE" or "--name=VALUE"; in the first form the next
+// argument is the value whatever it looks like, so a list text may start with '-'. "--" ends
+// the options. A record file (--record) is read first and the other options then override
+// its fields, wherever they stand on the line.
+#pragma once
+
+#include "pipeline/LuStdSettings.h"
+
+#include <string>
+#include <vector>
+
+namespace LuCli {
+
+struct CliOptions
+{
+    // The values to replay; mPath holds the record file's picture, if it names one.
+    LuFunctions::LuStdSettings record;
+    std::vector<std::string> pictures; // as given
+    std::string output;                // one picture: write exactly here
+    std::string outputDir;             // write into this folder
+    bool png = false;                  // exact pixels as PNG instead of JPEG
+    bool noLimits = false;             // full-size JPEG, PNG and BMP beyond the editor's limits
+    int jobs = 0;                      // files in parallel; 0 is one per core
+};
+
+enum class ParseOutcome
+{
+    Run,
+    Help,
+    UsageError,
+};
+
+// `args` without the program name. On a usage error `error` says what is wrong.
+ParseOutcome parseCommandLine(const std::vector<std::string>& args, CliOptions& out,
+                              std::string& error);
+
+std::string usageText();
+
+} // namespace LuCli

@@ -1,0 +1,114 @@
+#include "cli/ValueParsers.h"
+
+#include "platform/base/String.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
+namespace LuCli {
+
+using LuFunctions::LuStdSettings;
+using Osp::Base::Collection::QueueT;
+using Osp::Graphics::Rectangle;
+
+namespace {
+
+constexpr int kLevelMin = 0;
+constexpr int kLevelMax = 200;
+
+struct NamedFormat
+{
+    const char* name;
+    std::uint8_t format;
+};
+constexpr NamedFormat kFormats[] = {{"argb8888", 2}, {"rgb565", 1}};
+
+constexpr int kFlipRotateStates[] = {0, 1, 2, 3, 4, 5, 8, 9};
+
+// What the editor records: the width field names the operation.
+bool isRecordableEntry(const Rectangle& r)
+{
+    if (r.width >= 0) return r.x >= 0 && r.y >= 0 && r.width >= 1 && r.height >= 1;
+    if (r.width == LuFunctions::NR_SCALE) return r.x >= 1 && r.y >= 1 && r.height == -1;
+    if (r.width >= LuFunctions::NR_EDGES) return r.x == 0 && r.y == 0 && r.height == r.width;
+    return false;
+}
+
+} // namespace
+
+bool parseInt(const std::string& text, int& out)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first == last || *first == '+') return false;
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last) return false;
+    out = value;
+    return true;
+}
+
+bool parseLevel(const std::string& text, int& out)
+{
+    int value = 0;
+    if (!parseInt(text, value) || value < kLevelMin || value > kLevelMax) return false;
+    out = value;
+    return true;
+}
+
+bool parseBool(const std::string& text, bool& out)
+{
+    if (text != "0" && text != "1") return false;
+    out = text == "1";
+    return true;
+}
+
+bool parseFlipRotate(const std::string& text, LuStdSettings::LuRotateFlip& out)
+{
+    int value = 0;
+    if (!parseInt(text, value)) return false;
+    if (std::find(std::begin(kFlipRotateStates), std::end(kFlipRotateStates), value) ==
+        std::end(kFlipRotateStates))
+        return false;
+    out = static_cast<LuStdSettings::LuRotateFlip>(value);
+    return true;
+}
+
+bool parsePixelFormat(const std::string& text, std::uint8_t& out)
+{
+    for (const NamedFormat& f : kFormats) {
+        if (text == f.name) {
+            out = f.format;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* pixelFormatName(std::uint8_t format)
+{
+    for (const NamedFormat& f : kFormats)
+        if (f.format == format) return f.name;
+    return "?";
+}
+
+bool parseOpsText(const std::string& text, QueueT<Rectangle>& out)
+{
+    // The record's own reader takes any text; a text counts as the writer's when writing what
+    // was read gives the same text back.
+    const Osp::Base::String given(text.c_str());
+    if (given.ToUtf8() != text) return false; // a NUL inside, or text that is not UTF-8
+    QueueT<Rectangle> list;
+    LuFunctions::nonReversibleFromText(given, list);
+    if (LuFunctions::nonReversibleToText(list) != given) return false;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        Rectangle r;
+        list.GetAt(i, r);
+        if (!isRecordableEntry(r)) return false;
+    }
+    out = list;
+    return true;
+}
+
+} // namespace LuCli

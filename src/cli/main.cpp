@@ -1,0 +1,6 @@
+#include "cli/ToolMain.h"
+
+int main(int argc, char** argv)
+{
+    return LuCli::runTool(argc, argv);
+}
