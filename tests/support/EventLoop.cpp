@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QGuiApplication>
+#include <QApplication>
 
 namespace EventLoop {
 
@@ -12,8 +12,11 @@ void Ensure()
     static int argc = 1;
     static char name[] = "verbelo-test";
     static char* argv[] = {name, nullptr};
-    // A GUI application (on the offscreen platform) so that fonts and painting work too.
-    static QGuiApplication app(argc, argv);
+    // A widget application (on the offscreen platform), so that fonts, painting and the screen
+    // layer all work. It is never destroyed: at exit, after Qt's own statics, its end would
+    // touch what is gone.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs)

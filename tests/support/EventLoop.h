@@ -6,7 +6,8 @@
 
 namespace EventLoop {
 
-// Makes the application object on first use (on the calling thread, which becomes the main one).
+// Makes the Qt application object (a widget application) on first use, on the calling thread,
+// which becomes the main one.
 void Ensure();
 // Delivers events until `done` is true or the watchdog of `timeoutMs` fires; false on timeout.
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 20000);

@@ -5,6 +5,10 @@
 #include <QObject>
 #include <QThread>
 
+#ifdef __SANITIZE_THREAD__
+#include <sanitizer/tsan_interface.h>
+#endif
+
 #include <cassert>
 #include <mutex>
 #include <new>
@@ -13,6 +17,22 @@
 namespace Osp::Base::Runtime {
 
 namespace {
+
+// Qt's event queue is invisible to ThreadSanitizer (Qt is not built with it), so the hand-over
+// of an event is told to it: what the sender wrote before posting happens before delivery.
+inline void handOver([[maybe_unused]] QEvent* e)
+{
+#ifdef __SANITIZE_THREAD__
+    __tsan_release(e);
+#endif
+}
+
+inline void takeOver([[maybe_unused]] QEvent* e)
+{
+#ifdef __SANITIZE_THREAD__
+    __tsan_acquire(e);
+#endif
+}
 
 // Every posted user event travels as this one registered Qt event type, so that Qt's own
 // queue keeps them in posting order with everything else the thread receives.
@@ -63,6 +83,7 @@ struct UserEventReceiver::Impl
     protected:
         bool event(QEvent* e) override
         {
+            takeOver(e);
             if (e->type() == endLoopType()) {
                 std::lock_guard lock(mImpl.mutex); // orders this after the request's sender
                 QThread::currentThread()->quit();
@@ -127,6 +148,7 @@ result UserEventReceiver::SendUserEvent(RequestId requestId, Collection::IList* 
         DeleteListAndElements(args);
         return r;
     }
+    handOver(event);
     QCoreApplication::postEvent(mImpl->port, event);
     return E_SUCCESS;
 }
@@ -160,7 +182,9 @@ void UserEventReceiver::RefuseEvents()
 void UserEventReceiver::EndOwningLoop()
 {
     std::unique_lock lock(mImpl->mutex);
-    QCoreApplication::postEvent(mImpl->port, new QEvent(endLoopType()));
+    auto* end = new QEvent(endLoopType());
+    handOver(end);
+    QCoreApplication::postEvent(mImpl->port, end);
 }
 
 void DeleteListAndElements(Collection::IList* list)

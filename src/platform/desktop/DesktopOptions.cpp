@@ -1,0 +1,150 @@
+#include "platform/desktop/DesktopOptions.h"
+
+#include "platform/app/Application.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/io/VirtualFolders.h"
+#include "platform/ui/Screen.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace Osp::Desktop {
+
+namespace {
+
+struct FolderOption
+{
+    const char* name;
+    std::string DesktopOptions::*field;
+};
+
+constexpr FolderOption FOLDER_OPTIONS[] = {
+    {"--pictures", &DesktopOptions::pictures},
+    {"--card", &DesktopOptions::card},
+    {"--state", &DesktopOptions::state},
+    {"--res", &DesktopOptions::res},
+};
+
+bool parseScale(const std::string& text, int& out)
+{
+    if (text.size() != 1 || text[0] < '0' || text[0] > '9') return false;
+    out = text[0] - '0';
+    return out >= Ui::Screen::MIN_SCALE && out <= Ui::Screen::MAX_SCALE;
+}
+
+std::string absolute(const std::string& dir)
+{
+    return QDir(QString::fromStdString(dir)).absolutePath().toStdString();
+}
+
+} // namespace
+
+bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& out, std::string& error)
+{
+    out = DesktopOptions();
+    out.rest.emplace_back(argc > 0 ? argv[0] : "verbelo");
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!options || arg.rfind("--", 0) != 0) {
+            out.rest.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options = false;
+            continue;
+        }
+        if (arg == "--help") {
+            out.help = true;
+            continue;
+        }
+        std::string name = arg, value;
+        bool hasValue = false;
+        if (const size_t eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        const auto takeValue = [&]() {
+            if (hasValue) return true;
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        bool known = false;
+        for (const FolderOption& f : FOLDER_OPTIONS) {
+            if (name != f.name) continue;
+            known = true;
+            if (!takeValue() || value.empty()) {
+                error = name + " needs a folder";
+                return false;
+            }
+            out.*f.field = value;
+        }
+        if (name == "--scale") {
+            known = true;
+            if (!takeValue() || !parseScale(value, out.scale)) {
+                error = "--scale needs a whole number from 1 to 4";
+                return false;
+            }
+        }
+        if (!known) {
+            error = "unknown option " + name;
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string DesktopHelpText()
+{
+    return "Usage: verbelo [options]\n"
+           "Edit pictures on the handset's screen, shown in a desktop window.\n"
+           "\n"
+           "  --pictures DIR  the device's picture folder (default: your pictures folder)\n"
+           "  --card DIR      the memory card's picture folder (default: none)\n"
+           "  --state DIR     settings and saved state (default: $XDG_DATA_HOME/verbelo)\n"
+           "  --res DIR       the program's resources (default: the installed ones)\n"
+           "  --scale N       pixels per handset pixel, 1 to 4 (default 2)\n"
+           "  --help          this text\n"
+           "\n"
+           "Keys: F1/F2 soft keys, Esc back, F10 or Menu the option key, Ctrl+L turns the\n"
+           "device, Ctrl+Plus/Ctrl+Minus the scale. Ctrl+drag or the wheel pinches.\n";
+}
+
+void ApplyDesktopOptions(const DesktopOptions& o)
+{
+    using Io::VirtualFolders;
+    std::string pictures = o.pictures;
+    if (pictures.empty())
+        pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString();
+    VirtualFolders::Mount("/Media/Images", absolute(pictures));
+    VirtualFolders::Mount("/Storagecard/Media/Images", o.card.empty() ? "" : absolute(o.card));
+    VirtualFolders::Mount("/Res", absolute(o.res.empty() ? VERBELO_DEFAULT_RES_DIR : o.res));
+    VirtualFolders::SetStateDir(
+        absolute(o.state.empty() ? VirtualFolders::DefaultStateDir() : o.state));
+}
+
+int Start(int argc, char** argv, OspMainFunction ospMain)
+{
+    DesktopOptions options;
+    std::string error;
+    if (!ParseDesktopOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "verbelo: %s\nTry 'verbelo --help'.\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(DesktopHelpText().c_str(), stdout);
+        return 0;
+    }
+    ApplyDesktopOptions(options);
+    App::Application::SetHost(std::make_unique<DesktopHost>(options.scale));
+    std::vector<char*> args;
+    for (std::string& a : options.rest) args.push_back(a.data());
+    args.push_back(nullptr);
+    return ospMain(int(options.rest.size()), args.data());
+}
+
+} // namespace Osp::Desktop
