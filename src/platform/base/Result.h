@@ -36,4 +36,11 @@ inline constexpr bool IsFailed(result r)
 result GetLastResult();
 void SetLastResult(result r);
 
+// Leaves `r` as the thread's last result and returns it: how a layer call reports.
+inline result Report(result r)
+{
+    SetLastResult(r);
+    return r;
+}
+
 } // namespace Osp::Base

@@ -1,10 +1,10 @@
 #include "platform/graphics/Bitmap.h"
 
+#include "platform/base/Result.h"
 #include "platform/graphics/BitmapImpl.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/CanvasBackend.h"
 #include "platform/graphics/CanvasReadback.h"
-#include "platform/graphics/Report.h"
 #include "platform/graphics/Resampler.h"
 
 #include <algorithm>
@@ -81,56 +81,56 @@ Bitmap::~Bitmap() = default;
 
 Base::result Bitmap::Construct(const Dimension& size, BitmapPixelFormat format)
 {
-    if (!mImpl->pixels.IsEmpty()) return Report(Base::E_INVALID_STATE);
-    if (size.width <= 0 || size.height <= 0) return Report(Base::E_INVALID_ARG);
+    if (!mImpl->pixels.IsEmpty()) return Base::Report(Base::E_INVALID_STATE);
+    if (size.width <= 0 || size.height <= 0) return Base::Report(Base::E_INVALID_ARG);
     if (format != BITMAP_PIXEL_FORMAT_RGB565 && format != BITMAP_PIXEL_FORMAT_ARGB8888)
-        return Report(Base::E_INVALID_ARG);
+        return Base::Report(Base::E_INVALID_ARG);
     const Base::result r = mImpl->pixels.Allocate(size.width, size.height, bytesPerPixel(format));
     if (r == Base::E_SUCCESS) mImpl->format = format;
-    return Report(r);
+    return Base::Report(r);
 }
 
 Base::result Bitmap::Construct(const Bitmap& source, const Rectangle& area)
 {
     if (!mImpl->pixels.IsEmpty() || source.mImpl->pixels.IsEmpty())
-        return Report(Base::E_INVALID_STATE);
-    if (area.width <= 0 || area.height <= 0) return Report(Base::E_INVALID_ARG);
+        return Base::Report(Base::E_INVALID_STATE);
+    if (area.width <= 0 || area.height <= 0) return Base::Report(Base::E_INVALID_ARG);
     const PixelBuffer& src = source.mImpl->pixels;
-    if (!isInside(area, src.Width(), src.Height())) return Report(Base::E_OUT_OF_RANGE);
+    if (!isInside(area, src.Width(), src.Height())) return Base::Report(Base::E_OUT_OF_RANGE);
     const BitmapPixelFormat format = source.mImpl->format;
     const Base::result r = mImpl->pixels.Allocate(area.width, area.height, bytesPerPixel(format));
-    if (r != Base::E_SUCCESS) return Report(r);
+    if (r != Base::E_SUCCESS) return Base::Report(r);
     mImpl->format = format;
     const int bpp = bytesPerPixel(format);
     for (int y = 0; y < area.height; ++y)
         std::memcpy(mImpl->pixels.Row(y), src.Row(area.y + y) + std::ptrdiff_t(area.x) * bpp,
                     std::size_t(area.width) * bpp);
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Bitmap::Construct(const Canvas& canvas, const Rectangle& area)
 {
-    if (!mImpl->pixels.IsEmpty()) return Report(Base::E_INVALID_STATE);
-    if (area.width <= 0 || area.height <= 0) return Report(Base::E_INVALID_ARG);
+    if (!mImpl->pixels.IsEmpty()) return Base::Report(Base::E_INVALID_STATE);
+    if (area.width <= 0 || area.height <= 0) return Base::Report(Base::E_INVALID_ARG);
     const Rectangle b = canvas.GetBounds();
     if (!isInside(Rectangle(area.x - b.x, area.y - b.y, area.width, area.height), b.width,
                   b.height))
-        return Report(Base::E_OUT_OF_RANGE);
+        return Base::Report(Base::E_OUT_OF_RANGE);
     PixelBuffer pixels;
     Base::result r = pixels.Allocate(area.width, area.height, 4);
     if (r == Base::E_SUCCESS)
         r = ReadLogicalPixels(canvas.GetBackend(), area,
                               reinterpret_cast<std::uint32_t*>(pixels.Data()));
-    if (r != Base::E_SUCCESS) return Report(r);
+    if (r != Base::E_SUCCESS) return Base::Report(r);
     mImpl->pixels = std::move(pixels);
     mImpl->format = BITMAP_PIXEL_FORMAT_ARGB8888;
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Bitmap::Lock(BufferInfo& info, long /*timeout*/)
 {
     // Pixels never move while locked, so a holder never waits for another.
-    if (mImpl->pixels.IsEmpty()) return Report(Base::E_INVALID_STATE);
+    if (mImpl->pixels.IsEmpty()) return Base::Report(Base::E_INVALID_STATE);
     ++mImpl->locks;
     info.width = mImpl->pixels.Width();
     info.height = mImpl->pixels.Height();
@@ -139,23 +139,23 @@ Base::result Bitmap::Lock(BufferInfo& info, long /*timeout*/)
     info.pixelFormat =
         mImpl->format == BITMAP_PIXEL_FORMAT_RGB565 ? PIXEL_FORMAT_RGB565 : PIXEL_FORMAT_ARGB8888;
     info.pPixels = mImpl->pixels.Data();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Bitmap::Unlock()
 {
     int held = mImpl->locks.load();
     do {
-        if (held == 0) return Report(Base::E_INVALID_STATE);
+        if (held == 0) return Base::Report(Base::E_INVALID_STATE);
     } while (!mImpl->locks.compare_exchange_weak(held, held - 1));
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Bitmap::Merge(const Point& at, const Bitmap& source, const Rectangle& sourceArea)
 {
     if (mImpl->pixels.IsEmpty() || source.mImpl->pixels.IsEmpty())
-        return Report(Base::E_INVALID_STATE);
-    if (sourceArea.width < 0 || sourceArea.height < 0) return Report(Base::E_INVALID_ARG);
+        return Base::Report(Base::E_INVALID_STATE);
+    if (sourceArea.width < 0 || sourceArea.height < 0) return Base::Report(Base::E_INVALID_ARG);
     const PixelBuffer& src = source.mImpl->pixels;
     PixelBuffer& dst = mImpl->pixels;
     // Clip the area to the source, then the copy to this bitmap, in 64 bits so that no
@@ -171,7 +171,7 @@ Base::result Bitmap::Merge(const Point& at, const Bitmap& source, const Rectangl
     if (dy0 < 0) sy0 -= dy0, dy0 = 0;
     sx1 = std::min<std::int64_t>(sx1, sx0 + (dst.Width() - dx0));
     sy1 = std::min<std::int64_t>(sy1, sy0 + (dst.Height() - dy0));
-    if (sx1 <= sx0 || sy1 <= sy0) return Report(Base::E_SUCCESS);
+    if (sx1 <= sx0 || sy1 <= sy0) return Base::Report(Base::E_SUCCESS);
 
     const int count = int(sx1 - sx0);
     const int sbpp = src.BytesPerPixel(), dbpp = dst.BytesPerPixel();
@@ -183,18 +183,19 @@ Base::result Bitmap::Merge(const Point& at, const Bitmap& source, const Rectangl
         convertRow(src.Row(int(sy0 + row)) + sx0 * sbpp, source.mImpl->format,
                    dst.Row(int(dy0 + row)) + dx0 * dbpp, mImpl->format, count);
     }
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Bitmap::Scale(const Dimension& size)
 {
-    if (mImpl->pixels.IsEmpty() || mImpl->locks > 0) return Report(Base::E_INVALID_STATE);
-    if (size.width <= 0 || size.height <= 0) return Report(Base::E_INVALID_ARG);
+    if (mImpl->pixels.IsEmpty() || mImpl->locks > 0) return Base::Report(Base::E_INVALID_STATE);
+    if (size.width <= 0 || size.height <= 0) return Base::Report(Base::E_INVALID_ARG);
     const PixelBuffer& src = mImpl->pixels;
-    if (size.width == src.Width() && size.height == src.Height()) return Report(Base::E_SUCCESS);
+    if (size.width == src.Width() && size.height == src.Height())
+        return Base::Report(Base::E_SUCCESS);
     PixelBuffer scaled;
     Base::result r = scaled.Allocate(size.width, size.height, src.BytesPerPixel());
-    if (r != Base::E_SUCCESS) return Report(r);
+    if (r != Base::E_SUCCESS) return Base::Report(r);
     ResampleSource source;
     source.pixels = src.Data();
     source.width = src.Width();
@@ -210,7 +211,7 @@ Base::result Bitmap::Scale(const Dimension& size)
     RowsIntoBuffer sink(scaled, mImpl->format);
     r = Resample(source, m, sink);
     if (r == Base::E_SUCCESS) mImpl->pixels = std::move(scaled);
-    return Report(r);
+    return Base::Report(r);
 }
 
 int Bitmap::GetWidth() const

@@ -1,10 +1,10 @@
 #include "platform/graphics/Canvas.h"
 
+#include "platform/base/Result.h"
 #include "platform/graphics/CanvasImpl.h"
 #include "platform/graphics/CanvasReadback.h"
 #include "platform/graphics/FontImpl.h"
 #include "platform/graphics/OffscreenCanvasBackend.h"
-#include "platform/graphics/Report.h"
 
 #include <cassert>
 
@@ -41,22 +41,22 @@ Canvas::~Canvas() = default;
 
 Base::result Canvas::Construct(const Rectangle& bounds)
 {
-    if (mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (bounds.width <= 0 || bounds.height <= 0) return Report(Base::E_INVALID_ARG);
+    if (mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (bounds.width <= 0 || bounds.height <= 0) return Base::Report(Base::E_INVALID_ARG);
     auto backend = std::make_unique<OffscreenCanvasBackend>();
     const Base::result r = backend->Construct(bounds);
-    if (r != Base::E_SUCCESS) return Report(r);
+    if (r != Base::E_SUCCESS) return Base::Report(r);
     mImpl->backend = std::move(backend);
     return Clear();
 }
 
 Base::result Canvas::Construct(std::unique_ptr<CanvasBackend> backend)
 {
-    if (mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (!backend) return Report(Base::E_INVALID_ARG);
+    if (mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (!backend) return Base::Report(Base::E_INVALID_ARG);
     assert(backend->GetImage().format() == QImage::Format_ARGB32);
     mImpl->backend = std::move(backend);
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Rectangle Canvas::GetBounds() const
@@ -86,9 +86,9 @@ Color Canvas::GetForegroundColor() const
 
 Base::result Canvas::SetLineWidth(int width)
 {
-    if (width < 1) return Report(Base::E_INVALID_ARG);
+    if (width < 1) return Base::Report(Base::E_INVALID_ARG);
     mImpl->lineWidth = width;
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 int Canvas::GetLineWidth() const
@@ -98,9 +98,9 @@ int Canvas::GetLineWidth() const
 
 Base::result Canvas::SetFont(const Font& font)
 {
-    if (font.mImpl->size <= 0) return Report(Base::E_INVALID_ARG);
+    if (font.mImpl->size <= 0) return Base::Report(Base::E_INVALID_ARG);
     mImpl->font = font;
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::Clear()
@@ -110,38 +110,38 @@ Base::result Canvas::Clear()
 
 Base::result Canvas::Clear(const Rectangle& area)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (area.width < 0 || area.height < 0) return Report(Base::E_INVALID_ARG);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (area.width < 0 || area.height < 0) return Base::Report(Base::E_INVALID_ARG);
     QPainter p;
     mImpl->BeginPaint(p);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(QRect(area.x, area.y, area.width, area.height), ToQColor(mImpl->background));
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::SetPixel(const Point& pt)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (!GetBounds().Contains(pt)) return Report(Base::E_OUT_OF_RANGE);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (!GetBounds().Contains(pt)) return Base::Report(Base::E_OUT_OF_RANGE);
     QPainter p;
     mImpl->BeginPaint(p);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(QRect(pt.x, pt.y, 1, 1), ToQColor(mImpl->foreground));
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::GetPixel(const Point& pt, Color& out) const
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (!GetBounds().Contains(pt)) return Report(Base::E_OUT_OF_RANGE);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (!GetBounds().Contains(pt)) return Base::Report(Base::E_OUT_OF_RANGE);
     const QRect phys = PhysicalRect(*mImpl->backend, Rectangle(pt.x, pt.y, 1, 1));
     out = Color(std::uint32_t(mImpl->backend->GetImage().pixel(phys.topLeft())));
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::Lock(BufferInfo& info, long /*timeout*/)
 {
-    if (!mImpl->backend || mImpl->locked) return Report(Base::E_INVALID_STATE);
+    if (!mImpl->backend || mImpl->locked) return Base::Report(Base::E_INVALID_STATE);
     const Rectangle b = GetBounds();
     QImage& image = mImpl->backend->GetImage();
     info.width = b.width;
@@ -158,21 +158,21 @@ Base::result Canvas::Lock(BufferInfo& info, long /*timeout*/)
                                   reinterpret_cast<std::uint32_t*>(mImpl->lockedCopy.Data()));
         if (r != Base::E_SUCCESS) {
             mImpl->lockedCopy.Release();
-            return Report(r);
+            return Base::Report(r);
         }
         info.pitch = mImpl->lockedCopy.Pitch();
         info.pPixels = mImpl->lockedCopy.Data();
     }
     mImpl->locked = true;
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::Unlock()
 {
-    if (!mImpl->locked) return Report(Base::E_INVALID_STATE);
+    if (!mImpl->locked) return Base::Report(Base::E_INVALID_STATE);
     mImpl->locked = false;
     mImpl->lockedCopy.Release();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 CanvasBackend& Canvas::GetBackend() const

@@ -5,9 +5,9 @@
 // shows it, so that white stays white.
 #include "platform/graphics/Canvas.h"
 
+#include "platform/base/Result.h"
 #include "platform/graphics/BitmapImpl.h"
 #include "platform/graphics/CanvasImpl.h"
-#include "platform/graphics/Report.h"
 #include "platform/graphics/Resampler.h"
 
 #include <algorithm>
@@ -61,24 +61,25 @@ Base::result Canvas::DrawBitmap(const Rectangle& target, const Bitmap& bitmap)
 Base::result Canvas::DrawBitmap(const Rectangle& target, const Bitmap& bitmap,
                                 const Rectangle& sourceArea)
 {
-    if (!mImpl->backend || bitmap.mImpl->pixels.IsEmpty()) return Report(Base::E_INVALID_STATE);
+    if (!mImpl->backend || bitmap.mImpl->pixels.IsEmpty())
+        return Base::Report(Base::E_INVALID_STATE);
     if (target.width < 0 || target.height < 0 ||
         !isInside(sourceArea, bitmap.GetWidth(), bitmap.GetHeight()))
-        return Report(Base::E_INVALID_ARG);
+        return Base::Report(Base::E_INVALID_ARG);
     QImage& image = mImpl->backend->GetImage();
     const QRect phys = PhysicalRect(*mImpl->backend, target);
     const QRect visible = phys.intersected(image.rect());
-    if (visible.isEmpty()) return Report(Base::E_SUCCESS);
+    if (visible.isEmpty()) return Base::Report(Base::E_SUCCESS);
 
     QPainter p(&image);
     const QImage source = wrap(bitmap.mImpl->pixels, bitmap.mImpl->format);
     if (phys.width() == sourceArea.width && phys.height() == sourceArea.height) {
         p.drawImage(phys.topLeft(), source,
                     QRect(sourceArea.x, sourceArea.y, sourceArea.width, sourceArea.height));
-        return Report(Base::E_SUCCESS);
+        return Base::Report(Base::E_SUCCESS);
     }
     QImage piece(visible.size(), QImage::Format_ARGB32);
-    if (piece.isNull()) return Report(Base::E_OUT_OF_MEMORY);
+    if (piece.isNull()) return Base::Report(Base::E_OUT_OF_MEMORY);
     ResampleSource src;
     src.pixels = bitmap.mImpl->pixels.Data();
     src.width = bitmap.GetWidth();
@@ -99,9 +100,9 @@ Base::result Canvas::DrawBitmap(const Rectangle& target, const Bitmap& bitmap,
     m.endY = m.firstY + visible.height();
     RowsIntoImage sink(piece, m.firstY);
     const Base::result r = Resample(src, m, sink);
-    if (r != Base::E_SUCCESS) return Report(r);
+    if (r != Base::E_SUCCESS) return Base::Report(r);
     p.drawImage(visible.topLeft(), piece);
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 } // namespace Osp::Graphics

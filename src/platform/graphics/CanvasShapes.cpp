@@ -3,8 +3,8 @@
 // a fill covers exactly the w × h pixels.
 #include "platform/graphics/Canvas.h"
 
+#include "platform/base/Result.h"
 #include "platform/graphics/CanvasImpl.h"
-#include "platform/graphics/Report.h"
 
 #include <QPolygon>
 
@@ -53,19 +53,19 @@ void tint(QImage& layer, const Color& c)
 
 Base::result Canvas::DrawLine(const Point& from, const Point& to)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
     QPainter p;
     mImpl->BeginStroke(p);
     p.setPen(mImpl->Pen());
     p.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::DrawRectangle(const Rectangle& r)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (isNegative(r)) return Report(Base::E_INVALID_ARG);
-    if (isEmpty(r)) return Report(Base::E_SUCCESS);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (isNegative(r)) return Base::Report(Base::E_INVALID_ARG);
+    if (isEmpty(r)) return Base::Report(Base::E_SUCCESS);
     QPainter p;
     mImpl->BeginStroke(p);
     p.setPen(mImpl->Pen());
@@ -74,105 +74,105 @@ Base::result Canvas::DrawRectangle(const Rectangle& r)
         p.drawLine(QPoint(r.x, r.y), QPoint(r.x + r.width - 1, r.y + r.height - 1));
     else
         p.drawRect(outlineOf(r));
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::FillRectangle(const Color& c, const Rectangle& r)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (isNegative(r)) return Report(Base::E_INVALID_ARG);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (isNegative(r)) return Base::Report(Base::E_INVALID_ARG);
     QPainter p;
     mImpl->BeginPaint(p);
     p.fillRect(QRect(r.x, r.y, r.width, r.height), ToQColor(c));
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 // The arc dimension is the width and height of the ellipse that rounds each corner.
 Base::result Canvas::DrawRoundRectangle(const Rectangle& r, const Dimension& arc)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (isNegative(r) || arc.width < 0 || arc.height < 0) return Report(Base::E_INVALID_ARG);
-    if (isEmpty(r)) return Report(Base::E_SUCCESS);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (isNegative(r) || arc.width < 0 || arc.height < 0) return Base::Report(Base::E_INVALID_ARG);
+    if (isEmpty(r)) return Base::Report(Base::E_SUCCESS);
     QPainter p;
     mImpl->BeginStroke(p);
     p.setPen(mImpl->Pen());
     p.drawRoundedRect(outlineOf(r), arc.width / 2.0, arc.height / 2.0);
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::FillRoundRectangle(const Color& c, const Rectangle& r, const Dimension& arc)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (isNegative(r) || arc.width < 0 || arc.height < 0) return Report(Base::E_INVALID_ARG);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (isNegative(r) || arc.width < 0 || arc.height < 0) return Base::Report(Base::E_INVALID_ARG);
     QPainter p;
     mImpl->BeginPaint(p);
     p.setPen(Qt::NoPen);
     p.setBrush(ToQColor(c));
     p.drawRoundedRect(QRectF(r.x, r.y, r.width, r.height), arc.width / 2.0, arc.height / 2.0);
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::DrawEllipse(const Rectangle& r)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (isNegative(r)) return Report(Base::E_INVALID_ARG);
-    if (isEmpty(r)) return Report(Base::E_SUCCESS);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (isNegative(r)) return Base::Report(Base::E_INVALID_ARG);
+    if (isEmpty(r)) return Base::Report(Base::E_SUCCESS);
     QPainter p;
     mImpl->BeginStroke(p);
     p.setPen(mImpl->Pen());
     p.drawEllipse(outlineOf(r));
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::FillEllipse(const Color& c, const Rectangle& r)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (isNegative(r)) return Report(Base::E_INVALID_ARG);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (isNegative(r)) return Base::Report(Base::E_INVALID_ARG);
     QPainter p;
     mImpl->BeginPaint(p);
     p.setPen(Qt::NoPen);
     p.setBrush(ToQColor(c));
     p.drawEllipse(QRectF(r.x, r.y, r.width, r.height));
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 // An end angle below the start goes on counter-clockwise through three o'clock.
 Base::result Canvas::DrawArc(const Rectangle& r, int startAngle, int endAngle)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
-    if (isNegative(r)) return Report(Base::E_INVALID_ARG);
-    if (isEmpty(r)) return Report(Base::E_SUCCESS);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
+    if (isNegative(r)) return Base::Report(Base::E_INVALID_ARG);
+    if (isEmpty(r)) return Base::Report(Base::E_SUCCESS);
     int span = endAngle - startAngle;
     if (span < 0) span += 360;
     QPainter p;
     mImpl->BeginStroke(p);
     p.setPen(mImpl->Pen());
     p.drawArc(outlineOf(r), startAngle * 16, span * 16);
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::DrawPolyline(const Base::Collection::IList& points)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
     QPolygon polygon;
-    if (!toPolygon(points, polygon) || polygon.isEmpty()) return Report(Base::E_INVALID_ARG);
+    if (!toPolygon(points, polygon) || polygon.isEmpty()) return Base::Report(Base::E_INVALID_ARG);
     QPainter p;
     mImpl->BeginStroke(p);
     p.setPen(mImpl->Pen());
     p.drawPolyline(polygon);
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::DrawPolygon(const Base::Collection::IList& points)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
     QPolygon polygon;
-    if (!toPolygon(points, polygon) || polygon.isEmpty()) return Report(Base::E_INVALID_ARG);
+    if (!toPolygon(points, polygon) || polygon.isEmpty()) return Base::Report(Base::E_INVALID_ARG);
     QPainter p;
     mImpl->BeginStroke(p);
     p.setPen(mImpl->Pen());
     p.drawPolygon(polygon);
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 // The fill takes the inside and the one-pixel boundary through the vertices, as a scan
@@ -181,9 +181,9 @@ Base::result Canvas::DrawPolygon(const Base::Collection::IList& points)
 // on a layer first, so boundary pixels are not blended twice.
 Base::result Canvas::FillPolygon(const Color& c, const Base::Collection::IList& points)
 {
-    if (!mImpl->backend) return Report(Base::E_INVALID_STATE);
+    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
     QPolygon polygon;
-    if (!toPolygon(points, polygon) || polygon.isEmpty()) return Report(Base::E_INVALID_ARG);
+    if (!toPolygon(points, polygon) || polygon.isEmpty()) return Base::Report(Base::E_INVALID_ARG);
     const auto drawShape = [&](QPainter& p, const QColor& colour) {
         p.setPen(QPen(colour, 1));
         p.setBrush(colour);
@@ -193,16 +193,16 @@ Base::result Canvas::FillPolygon(const Color& c, const Base::Collection::IList& 
     mImpl->BeginStroke(p);
     if (c.GetAlpha() == 255) {
         drawShape(p, ToQColor(c));
-        return Report(Base::E_SUCCESS);
+        return Base::Report(Base::E_SUCCESS);
     }
     const QImage& image = mImpl->backend->GetImage();
     const QRect box = p.transform()
                           .mapRect(QRectF(polygon.boundingRect()).adjusted(0, 0, 1, 1))
                           .toAlignedRect()
                           .intersected(image.rect());
-    if (box.isEmpty()) return Report(Base::E_SUCCESS);
+    if (box.isEmpty()) return Base::Report(Base::E_SUCCESS);
     QImage layer(box.size(), QImage::Format_ARGB32);
-    if (layer.isNull()) return Report(Base::E_OUT_OF_MEMORY);
+    if (layer.isNull()) return Base::Report(Base::E_OUT_OF_MEMORY);
     layer.fill(0);
     QPainter lp(&layer);
     lp.setRenderHint(QPainter::Antialiasing, false);
@@ -213,7 +213,7 @@ Base::result Canvas::FillPolygon(const Color& c, const Base::Collection::IList& 
     tint(layer, c);
     p.resetTransform();
     p.drawImage(box.topLeft(), layer);
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 } // namespace Osp::Graphics

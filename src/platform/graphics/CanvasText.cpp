@@ -3,9 +3,9 @@
 #include "platform/graphics/Canvas.h"
 
 #include "platform/base/QtStrings.h"
+#include "platform/base/Result.h"
 #include "platform/graphics/CanvasImpl.h"
 #include "platform/graphics/FontImpl.h"
-#include "platform/graphics/Report.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -28,8 +28,8 @@ Base::result Canvas::DrawText(const Point& at, const Base::String& text)
 
 Base::result Canvas::DrawText(const Point& at, const Base::String& text, int length)
 {
-    if (!mImpl->backend || !haveFonts()) return Report(Base::E_INVALID_STATE);
-    if (length < 0 || length > text.GetLength()) return Report(Base::E_OUT_OF_RANGE);
+    if (!mImpl->backend || !haveFonts()) return Base::Report(Base::E_INVALID_STATE);
+    if (length < 0 || length > text.GetLength()) return Base::Report(Base::E_OUT_OF_RANGE);
     const QFont font = mImpl->font.mImpl->ToQFont();
     QPainter p;
     mImpl->BeginPaint(p);
@@ -37,15 +37,15 @@ Base::result Canvas::DrawText(const Point& at, const Base::String& text, int len
     p.setPen(ToQColor(mImpl->foreground));
     p.drawText(QPointF(at.x, at.y + QFontMetricsF(font).ascent()),
                Base::ToQString(text).left(length));
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::result Canvas::GetTextExtent(const Base::String& text, Dimension& out) const
 {
-    if (!haveFonts()) return Report(Base::E_INVALID_STATE);
+    if (!haveFonts()) return Base::Report(Base::E_INVALID_STATE);
     const QFontMetrics metrics(mImpl->font.mImpl->ToQFont());
     out = Dimension(metrics.horizontalAdvance(Base::ToQString(text)), metrics.height());
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 } // namespace Osp::Graphics

@@ -1,7 +1,7 @@
 #include "platform/graphics/Font.h"
 
+#include "platform/base/Result.h"
 #include "platform/graphics/FontImpl.h"
-#include "platform/graphics/Report.h"
 
 namespace Osp::Graphics {
 
@@ -33,10 +33,10 @@ Font::~Font() = default;
 
 Base::result Font::Construct(int style, int size)
 {
-    if (size <= 0 || (style & ~KNOWN_STYLES) != 0) return Report(Base::E_INVALID_ARG);
+    if (size <= 0 || (style & ~KNOWN_STYLES) != 0) return Base::Report(Base::E_INVALID_ARG);
     mImpl->style = style;
     mImpl->size = size;
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 int Font::GetSize() const

@@ -1,7 +1,7 @@
 #include "platform/ui/Container.h"
 
+#include "platform/base/Result.h"
 #include "platform/ui/ControlImpl.h"
-#include "platform/ui/Report.h"
 
 #include <algorithm>
 #include <vector>
@@ -26,8 +26,9 @@ result Container::AddControl(const Control& control)
 {
     auto& child = const_cast<Control&>(control);
     Impl& c = Impl::Of(child);
-    if (!c.IsBuilt() || &child == this || !GetImpl().IsBuilt()) return Report(Base::E_INVALID_ARG);
-    if (c.parent) return Report(Base::E_INVALID_STATE);
+    if (!c.IsBuilt() || &child == this || !GetImpl().IsBuilt())
+        return Base::Report(Base::E_INVALID_ARG);
+    if (c.parent) return Base::Report(Base::E_INVALID_STATE);
     mChildren->list.push_back(&child);
     c.parent = this;
     c.widget->setParent(GetImpl().content);
@@ -37,31 +38,31 @@ result Container::AddControl(const Control& control)
         const result r = child.OnInitializing();
         if (Base::IsFailed(r)) {
             DetachChild(child);
-            return Report(r);
+            return Base::Report(r);
         }
         c.initialized = true;
     }
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 result Container::RemoveControl(const Control& control)
 {
     auto& list = mChildren->list;
     const auto it = std::find(list.begin(), list.end(), &control);
-    if (it == list.end()) return Report(Base::E_OBJ_NOT_FOUND);
+    if (it == list.end()) return Base::Report(Base::E_OBJ_NOT_FOUND);
     return RemoveControl(int(it - list.begin()));
 }
 
 result Container::RemoveControl(int index)
 {
     auto& list = mChildren->list;
-    if (index < 0 || index >= int(list.size())) return Report(Base::E_OUT_OF_RANGE);
+    if (index < 0 || index >= int(list.size())) return Base::Report(Base::E_OUT_OF_RANGE);
     Control* child = list[index];
     Impl::Of(*child).TerminateTree();
     // OnTerminating may have changed the list; the child is looked up again.
     DetachChild(*child);
     delete child;
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 void Container::RemoveAllControls()
@@ -77,7 +78,7 @@ int Container::GetControlCount() const
 Control* Container::GetControl(int index) const
 {
     if (index < 0 || index >= GetControlCount()) {
-        Report(Base::E_OUT_OF_RANGE);
+        Base::Report(Base::E_OUT_OF_RANGE);
         return nullptr;
     }
     return mChildren->list[index];
@@ -91,7 +92,7 @@ Control* Container::GetControl(const Base::String& name, bool recursive) const
         for (Control* c : mChildren->list)
             if (auto* inner = dynamic_cast<Container*>(c))
                 if (Control* found = inner->GetControl(name, true)) return found;
-    Report(Base::E_OBJ_NOT_FOUND);
+    Base::Report(Base::E_OBJ_NOT_FOUND);
     return nullptr;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/ui/Control.h"
 
+#include "platform/base/Result.h"
 #include "platform/ui/Container.h"
 #include "platform/ui/ControlCanvasBackend.h"
 #include "platform/ui/ControlImpl.h"
-#include "platform/ui/Report.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -147,11 +147,11 @@ int Control::GetHeight() const
 
 result Control::SetBounds(const Graphics::Rectangle& rect)
 {
-    if (!mImpl->widget) return Report(E_INVALID_STATE);
-    if (rect.width <= 0 || rect.height <= 0) return Report(E_INVALID_ARG);
+    if (!mImpl->widget) return Base::Report(E_INVALID_STATE);
+    if (rect.width <= 0 || rect.height <= 0) return Base::Report(E_INVALID_ARG);
     mImpl->bounds = rect;
     mImpl->ApplyGeometry();
-    return Report(E_SUCCESS);
+    return Base::Report(E_SUCCESS);
 }
 
 result Control::SetBounds(int x, int y, int width, int height)
@@ -171,11 +171,11 @@ result Control::SetSize(int width, int height)
 
 result Control::SetShowState(bool show)
 {
-    if (!mImpl->widget) return Report(E_INVALID_STATE);
+    if (!mImpl->widget) return Base::Report(E_INVALID_STATE);
     mImpl->shown = show;
     if (mImpl->onShowState) mImpl->onShowState(show);
     mImpl->ApplyVisibility();
-    return Report(E_SUCCESS);
+    return Base::Report(E_SUCCESS);
 }
 
 bool Control::GetShowState() const
@@ -185,10 +185,10 @@ bool Control::GetShowState() const
 
 result Control::SetEnabled(bool enable)
 {
-    if (!mImpl->widget) return Report(E_INVALID_STATE);
+    if (!mImpl->widget) return Base::Report(E_INVALID_STATE);
     mImpl->enabled = enable;
     mImpl->Update();
-    return Report(E_SUCCESS);
+    return Base::Report(E_SUCCESS);
 }
 
 bool Control::IsEnabled() const
@@ -198,16 +198,16 @@ bool Control::IsEnabled() const
 
 result Control::Draw()
 {
-    return Report(mImpl->DrawTree());
+    return Base::Report(mImpl->DrawTree());
 }
 
 result Control::Show()
 {
-    if (!mImpl->widget) return Report(E_INVALID_STATE);
+    if (!mImpl->widget) return Base::Report(E_INVALID_STATE);
     mImpl->ApplyVisibility();
     if (mImpl->layer != Layer::Normal && mImpl->shown) mImpl->widget->raise();
     mImpl->Update();
-    return Report(E_SUCCESS);
+    return Base::Report(E_SUCCESS);
 }
 
 void Control::RequestRedraw(bool show) const
@@ -233,14 +233,14 @@ Graphics::Canvas* Control::GetCanvasN() const
 {
     Impl& impl = *mImpl;
     if (!impl.widget) {
-        Report(E_INVALID_STATE);
+        Base::Report(E_INVALID_STATE);
         return nullptr;
     }
     const QSize physical = impl.content->size();
     if (!impl.surface || impl.surface->size() != physical) {
         auto surface = std::make_shared<QImage>(physical, QImage::Format_ARGB32);
         if (surface->isNull()) {
-            Report(Base::E_OUT_OF_MEMORY);
+            Base::Report(Base::E_OUT_OF_MEMORY);
             return nullptr;
         }
         surface->fill(0);
@@ -252,12 +252,12 @@ Graphics::Canvas* Control::GetCanvasN() const
         impl.surface, Graphics::Rectangle(0, 0, area.width, area.height), Screen::GetScale(),
         impl.content));
     if (Base::IsFailed(r)) {
-        Report(r);
+        Base::Report(r);
         return nullptr;
     }
     // Clearing a control's canvas uncovers the control's own look beneath it.
     canvas->SetBackgroundColor(Graphics::Color(0, 0, 0, 0));
-    Report(E_SUCCESS);
+    Base::Report(E_SUCCESS);
     return canvas.release();
 }
 

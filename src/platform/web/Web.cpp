@@ -3,9 +3,9 @@
 #include "platform/app/AppControl.h"
 #include "platform/base/ArrayList.h"
 #include "platform/base/QtStrings.h"
+#include "platform/base/Result.h"
 #include "platform/io/VirtualFolders.h"
 #include "platform/ui/ControlImpl.h"
-#include "platform/ui/Report.h"
 #include "platform/web/PageView.h"
 
 #include <QDir>
@@ -53,7 +53,7 @@ Web::~Web() = default;
 result Web::Construct(const Graphics::Rectangle& rect)
 {
     Impl& impl = GetImpl();
-    const result r = Ui::Report(impl.Build(rect));
+    const result r = Base::Report(impl.Build(rect));
     if (Base::IsFailed(r)) return r;
     impl.nativeInput = true;
     State* s = mState.get();
@@ -86,7 +86,7 @@ result Web::Construct(const Graphics::Rectangle& rect)
 result Web::LoadUrl(const String& url)
 {
     Impl& impl = GetImpl();
-    if (!impl.IsBuilt()) return Ui::Report(Base::E_INVALID_STATE);
+    if (!impl.IsBuilt()) return Base::Report(Base::E_INVALID_STATE);
     State* s = mState.get();
     const QString text = Base::ToQString(url);
     const QUrl asUrl(text, QUrl::StrictMode);
@@ -140,7 +140,7 @@ result Web::LoadUrl(const String& url)
             if (l) l->OnLoadingCompleted();
         },
         Qt::QueuedConnection);
-    return Ui::Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 String Web::GetUrl() const

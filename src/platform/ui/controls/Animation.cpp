@@ -1,8 +1,8 @@
 #include "platform/ui/controls/Animation.h"
 
+#include "platform/base/Result.h"
 #include "platform/ui/ControlImpl.h"
 #include "platform/ui/ListenerList.h"
-#include "platform/ui/Report.h"
 #include "platform/ui/controls/Look.h"
 
 #include <QTimer>
@@ -53,12 +53,12 @@ result Animation::Construct(const Graphics::Rectangle& rect, const Base::Collect
     std::vector<State::Frame> copies;
     for (int i = 0; i < frames.GetCount(); ++i) {
         const auto* f = dynamic_cast<const AnimationFrame*>(frames.GetAt(i));
-        if (!f) return Report(Base::E_INVALID_ARG);
+        if (!f) return Base::Report(Base::E_INVALID_ARG);
         copies.push_back({f->GetPicture().image, f->GetDuration()});
     }
-    if (copies.empty()) return Report(Base::E_INVALID_ARG);
+    if (copies.empty()) return Base::Report(Base::E_INVALID_ARG);
     Impl& impl = GetImpl();
-    const result r = Report(impl.Build(rect));
+    const result r = Base::Report(impl.Build(rect));
     if (Base::IsFailed(r)) return r;
     State* s = mState.get();
     s->frames = std::move(copies);
@@ -87,21 +87,21 @@ result Animation::Construct(const Graphics::Rectangle& rect, const Base::Collect
 result Animation::Play()
 {
     State& s = *mState;
-    if (!s.timer) return Report(Base::E_INVALID_STATE);
+    if (!s.timer) return Base::Report(Base::E_INVALID_STATE);
     s.current = 0;
     s.playing = true;
     s.timer->start(int(s.frames[0].duration));
     GetImpl().Update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 result Animation::Stop()
 {
     State& s = *mState;
-    if (!s.timer) return Report(Base::E_INVALID_STATE);
+    if (!s.timer) return Base::Report(Base::E_INVALID_STATE);
     s.timer->stop();
     s.playing = false;
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 AnimationStatus Animation::GetStatus() const

@@ -1,9 +1,9 @@
 #include "platform/ui/controls/Button.h"
 
 #include "platform/base/QtStrings.h"
+#include "platform/base/Result.h"
 #include "platform/ui/ActionPost.h"
 #include "platform/ui/ControlImpl.h"
-#include "platform/ui/Report.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/controls/Look.h"
 
@@ -34,7 +34,7 @@ Button::~Button() = default;
 result Button::Construct(const Graphics::Rectangle& rect, const Base::String& text)
 {
     Impl& impl = GetImpl();
-    const result r = Report(impl.Build(rect));
+    const result r = Base::Report(impl.Build(rect));
     if (Base::IsFailed(r)) return r;
     mState->text = text;
     State* s = mState.get();
@@ -109,19 +109,19 @@ void Button::RemoveActionEventListener(IActionEventListener& listener)
 result Button::SetNormalBackgroundBitmap(const Graphics::Bitmap& bitmap)
 {
     QImage image = Look::ImageOf(bitmap);
-    if (image.isNull()) return Report(Base::E_INVALID_ARG);
+    if (image.isNull()) return Base::Report(Base::E_INVALID_ARG);
     mState->normal = std::move(image);
     GetImpl().Update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 result Button::SetPressedBackgroundBitmap(const Graphics::Bitmap& bitmap)
 {
     QImage image = Look::ImageOf(bitmap);
-    if (image.isNull()) return Report(Base::E_INVALID_ARG);
+    if (image.isNull()) return Base::Report(Base::E_INVALID_ARG);
     mState->pressedImage = std::move(image);
     GetImpl().Update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 bool Button::IsPressed() const

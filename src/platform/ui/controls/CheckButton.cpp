@@ -1,9 +1,9 @@
 #include "platform/ui/controls/CheckButton.h"
 
 #include "platform/base/QtStrings.h"
+#include "platform/base/Result.h"
 #include "platform/ui/ActionPost.h"
 #include "platform/ui/ControlImpl.h"
-#include "platform/ui/Report.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/controls/Look.h"
 
@@ -37,7 +37,7 @@ result CheckButton::Construct(const Graphics::Rectangle& rect, CheckButtonStyle,
                               GroupStyle)
 {
     Impl& impl = GetImpl();
-    const result r = Report(impl.Build(rect));
+    const result r = Base::Report(impl.Build(rect));
     if (Base::IsFailed(r)) return r;
     mState->text = text;
     mState->background = backgroundStyle;

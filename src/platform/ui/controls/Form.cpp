@@ -1,6 +1,6 @@
 #include "platform/ui/controls/Form.h"
 
-#include "platform/ui/Report.h"
+#include "platform/base/Result.h"
 #include "platform/ui/controls/FormState.h"
 #include "platform/ui/controls/Frame.h"
 #include "platform/ui/controls/FrameState.h"
@@ -26,8 +26,8 @@ Form::~Form()
 
 result Form::Construct(unsigned long formStyle)
 {
-    if (formStyle & ~KNOWN_STYLES) return Report(Base::E_INVALID_ARG);
-    return Report(mState->Build(formStyle));
+    if (formStyle & ~KNOWN_STYLES) return Base::Report(Base::E_INVALID_ARG);
+    return Base::Report(mState->Build(formStyle));
 }
 
 unsigned long Form::GetFormStyle() const
@@ -37,11 +37,11 @@ unsigned long Form::GetFormStyle() const
 
 result Form::SetFormStyle(unsigned long formStyle)
 {
-    if (formStyle & ~KNOWN_STYLES) return Report(Base::E_INVALID_ARG);
-    if (!GetImpl().IsBuilt()) return Report(Base::E_INVALID_STATE);
+    if (formStyle & ~KNOWN_STYLES) return Base::Report(Base::E_INVALID_ARG);
+    if (!GetImpl().IsBuilt()) return Base::Report(Base::E_INVALID_STATE);
     mState->style = formStyle;
     GetImpl().ApplyGeometry();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 bool Form::HasTitle() const
@@ -60,7 +60,7 @@ result Form::SetTitleText(const Base::String& title, HorizontalAlignment alignme
     mState->titleAlignment = alignment;
     GetImpl().Update();
     if (mState->titleBar) mState->titleBar->update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::String Form::GetTitleText() const
@@ -76,10 +76,10 @@ HorizontalAlignment Form::GetTitleTextHorizontalAlignment() const
 result Form::SetTitleIcon(const Graphics::Bitmap* icon)
 {
     QImage image = icon ? Look::ImageOf(*icon) : QImage();
-    if (image.isNull()) return Report(Base::E_INVALID_ARG);
+    if (image.isNull()) return Base::Report(Base::E_INVALID_ARG);
     mState->titleIcon = std::move(image);
     if (mState->titleBar) mState->titleBar->update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 void Form::SetSoftkeyText(Softkey key, const Base::String& text)
@@ -151,10 +151,10 @@ result Form::SetOrientation(Orientation orientation)
     const bool known =
         orientation == ORIENTATION_PORTRAIT || orientation == ORIENTATION_LANDSCAPE ||
         orientation == ORIENTATION_AUTOMATIC || orientation == ORIENTATION_AUTOMATIC_FOUR_DIRECTION;
-    if (!known) return Report(Base::E_INVALID_ARG);
+    if (!known) return Base::Report(Base::E_INVALID_ARG);
     mState->orientation = orientation;
     if (auto* frame = dynamic_cast<Frame*>(GetParent())) frame->GetState().ApplyOrientation();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Orientation Form::GetOrientation() const

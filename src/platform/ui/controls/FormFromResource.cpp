@@ -1,5 +1,5 @@
 // A form built from its resource: style, orientation, title, keys and named controls.
-#include "platform/ui/Report.h"
+#include "platform/base/Result.h"
 #include "platform/ui/controls/Form.h"
 #include "platform/ui/controls/FormResource.h"
 #include "platform/ui/controls/FormState.h"
@@ -58,13 +58,13 @@ constexpr Builder BUILDERS[] = {buildButton, buildLabel};
 
 result Form::Construct(const Base::String& resourceId)
 {
-    if (GetImpl().IsBuilt()) return Report(Base::E_INVALID_STATE);
+    if (GetImpl().IsBuilt()) return Base::Report(Base::E_INVALID_STATE);
     FormResource res;
     result r = FormResource::Load(resourceId, res);
-    if (Base::IsFailed(r)) return Report(r);
+    if (Base::IsFailed(r)) return Base::Report(r);
     State& s = *mState;
     s.clientCoversScreen = res.clientCoversScreen;
-    if (Base::IsFailed(r = s.Build(res.style))) return Report(r);
+    if (Base::IsFailed(r = s.Build(res.style))) return Base::Report(r);
     SetName(resourceId);
     s.orientation = res.orientation;
     if (res.background) s.background = *res.background;
@@ -76,13 +76,13 @@ result Form::Construct(const Base::String& resourceId)
     SetOptionkeyActionId(res.optionkeyActionId);
     for (const FormResource::ControlEntry& e : res.controls) {
         std::unique_ptr<Control> c;
-        if (Base::IsFailed(r = BUILDERS[int(e.kind)](e, c))) return Report(r);
+        if (Base::IsFailed(r = BUILDERS[int(e.kind)](e, c))) return Base::Report(r);
         c->SetName(e.name);
-        if (Base::IsFailed(r = AddControl(*c))) return Report(r);
+        if (Base::IsFailed(r = AddControl(*c))) return Base::Report(r);
         c.release(); // the form owns it now
         s.placements.push_back({e.name, e.portrait, e.landscape});
     }
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 } // namespace Osp::Ui::Controls

@@ -1,6 +1,6 @@
 #include "platform/ui/controls/Frame.h"
 
-#include "platform/ui/Report.h"
+#include "platform/base/Result.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/controls/FormState.h"
 #include "platform/ui/controls/FrameState.h"
@@ -22,7 +22,7 @@ result Frame::Construct()
 {
     Impl& impl = GetImpl();
     const Graphics::Dimension size = Screen::SizeFor(ORIENTATION_STATUS_PORTRAIT);
-    const result r = Report(impl.Build(Graphics::Rectangle(0, 0, size.width, size.height)));
+    const result r = Base::Report(impl.Build(Graphics::Rectangle(0, 0, size.width, size.height)));
     if (Base::IsFailed(r)) return r;
     impl.paintLook = [](QPainter& p, const QRect& r) { p.fillRect(r, Qt::black); };
     Screen::SetWidget(impl.content);
@@ -32,25 +32,25 @@ result Frame::Construct()
 result Frame::AddControl(const Control& control)
 {
     const auto* form = dynamic_cast<const Form*>(&control);
-    if (!form) return Report(Base::E_INVALID_ARG);
+    if (!form) return Base::Report(Base::E_INVALID_ARG);
     const result r = Container::AddControl(control);
     if (Base::IsFailed(r)) return r;
     Control::Impl::Of(control).widget->hide();
     if (!GetCurrentForm()) return SetCurrentForm(*form);
     mState->ApplyOrientation();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 result Frame::SetCurrentForm(const Form& form)
 {
-    if (form.GetParent() != this) return Report(Base::E_INVALID_ARG);
+    if (form.GetParent() != this) return Base::Report(Base::E_INVALID_ARG);
     Form* old = GetCurrentForm();
     mState->current = const_cast<Form*>(&form);
     if (old && old != &form) Control::Impl::Of(*old).widget->hide();
     Control::Impl& now = Control::Impl::Of(form);
     now.widget->setVisible(now.shown);
     mState->ApplyOrientation();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Form* Frame::GetCurrentForm() const

@@ -1,9 +1,9 @@
 #include "platform/ui/controls/IconList.h"
 
 #include "platform/base/QtStrings.h"
+#include "platform/base/Result.h"
 #include "platform/ui/ActionPost.h"
 #include "platform/ui/ControlImpl.h"
-#include "platform/ui/Report.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/controls/Look.h"
 
@@ -86,9 +86,9 @@ IconList::~IconList() = default;
 
 result IconList::Construct(const Rectangle& rect, IconListStyle, int itemWidth, int itemHeight)
 {
-    if (itemWidth <= 0 || itemHeight <= 0) return Report(Base::E_INVALID_ARG);
+    if (itemWidth <= 0 || itemHeight <= 0) return Base::Report(Base::E_INVALID_ARG);
     Impl& impl = GetImpl();
-    const result r = Report(impl.Build(rect));
+    const result r = Base::Report(impl.Build(rect));
     if (Base::IsFailed(r)) return r;
     mState->itemWidth = itemWidth;
     mState->itemHeight = itemHeight;
@@ -164,27 +164,27 @@ result IconList::AddItem(const Base::String* text, const Graphics::Bitmap* norma
     mState->items.push_back({text ? *text : Base::String(), imageOrNone(normalBitmap),
                              imageOrNone(focusedBitmap), itemId});
     GetImpl().Update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 result IconList::SetItemAt(int index, const Base::String* text,
                            const Graphics::Bitmap* normalBitmap,
                            const Graphics::Bitmap* focusedBitmap, int itemId)
 {
-    if (index < 0 || index >= GetItemCount()) return Report(Base::E_OUT_OF_RANGE);
+    if (index < 0 || index >= GetItemCount()) return Base::Report(Base::E_OUT_OF_RANGE);
     mState->items[index] = {text ? *text : Base::String(), imageOrNone(normalBitmap),
                             imageOrNone(focusedBitmap), itemId};
     GetImpl().Update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 result IconList::RemoveItemAt(int index)
 {
-    if (index < 0 || index >= GetItemCount()) return Report(Base::E_OUT_OF_RANGE);
+    if (index < 0 || index >= GetItemCount()) return Base::Report(Base::E_OUT_OF_RANGE);
     mState->items.erase(mState->items.begin() + index);
     mState->pressedIndex = -1;
     GetImpl().ApplyGeometry();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 result IconList::RemoveAllItems()
@@ -193,7 +193,7 @@ result IconList::RemoveAllItems()
     mState->scroll = 0;
     mState->pressedIndex = -1;
     GetImpl().Update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 int IconList::GetItemCount() const

@@ -1,8 +1,8 @@
 #include "platform/ui/controls/Label.h"
 
 #include "platform/base/QtStrings.h"
+#include "platform/base/Result.h"
 #include "platform/ui/ControlImpl.h"
-#include "platform/ui/Report.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/controls/Look.h"
 
@@ -52,7 +52,7 @@ Label::~Label() = default;
 result Label::Construct(const Graphics::Rectangle& rect, const Base::String& text)
 {
     Impl& impl = GetImpl();
-    const result r = Report(impl.Build(rect));
+    const result r = Base::Report(impl.Build(rect));
     if (Base::IsFailed(r)) return r;
     mState->text = text;
     State* s = mState.get();
@@ -82,11 +82,11 @@ Base::String Label::GetText() const
 
 result Label::SetTextConfig(int size, LabelTextStyle style)
 {
-    if (size <= 0) return Report(Base::E_INVALID_ARG);
+    if (size <= 0) return Base::Report(Base::E_INVALID_ARG);
     mState->textSize = size;
     mState->style = style;
     GetImpl().Update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 int Label::GetTextSize() const
@@ -136,11 +136,11 @@ Graphics::Color Label::GetBackgroundColor() const
 result Label::SetBackgroundBitmap(const Graphics::Bitmap& bitmap)
 {
     QImage image = Look::ImageOf(bitmap);
-    if (image.isNull()) return Report(Base::E_INVALID_ARG);
+    if (image.isNull()) return Base::Report(Base::E_INVALID_ARG);
     mState->picture = std::move(image);
     mState->shownPicture = keyed(mState->picture, mState->chromaKey);
     GetImpl().Update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 void Label::SetChromaKeyColor(const Graphics::Color& color)

@@ -1,9 +1,9 @@
 #include "platform/ui/controls/OptionMenu.h"
 
 #include "platform/base/QtStrings.h"
+#include "platform/base/Result.h"
 #include "platform/ui/ActionPost.h"
 #include "platform/ui/ControlImpl.h"
-#include "platform/ui/Report.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/controls/FormState.h"
 #include "platform/ui/controls/Look.h"
@@ -54,9 +54,9 @@ OptionMenu::~OptionMenu() = default;
 result OptionMenu::Construct()
 {
     QWidget* screen = Screen::GetWidget();
-    if (!screen) return Report(Base::E_INVALID_STATE);
+    if (!screen) return Base::Report(Base::E_INVALID_STATE);
     Impl& impl = GetImpl();
-    const result r = Report(impl.Build(Rectangle(0, 0, Screen::PORTRAIT_WIDTH, ROW_HEIGHT)));
+    const result r = Base::Report(impl.Build(Rectangle(0, 0, Screen::PORTRAIT_WIDTH, ROW_HEIGHT)));
     if (Base::IsFailed(r)) return r;
     impl.layer = Layer::Menu;
     impl.shown = false;
@@ -125,35 +125,35 @@ result OptionMenu::AddItem(const Base::String& text, int actionId)
 {
     mState->items.push_back({text, actionId, {}});
     GetImpl().ApplyGeometry();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 result OptionMenu::AddSubItem(int mainIndex, const Base::String& text, int actionId)
 {
     if (mainIndex < 0 || mainIndex >= int(mState->items.size()))
-        return Report(Base::E_OUT_OF_RANGE);
+        return Base::Report(Base::E_OUT_OF_RANGE);
     mState->items[mainIndex].subItems.push_back({text, actionId, {}});
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 result OptionMenu::SetItemAt(int mainIndex, const Base::String& text, int actionId)
 {
     if (mainIndex < 0 || mainIndex >= int(mState->items.size()))
-        return Report(Base::E_OUT_OF_RANGE);
+        return Base::Report(Base::E_OUT_OF_RANGE);
     mState->items[mainIndex].text = text;
     mState->items[mainIndex].actionId = actionId;
     GetImpl().Update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 result OptionMenu::RemoveItemAt(int mainIndex)
 {
     auto& items = mState->items;
-    if (mainIndex < 0 || mainIndex >= int(items.size())) return Report(Base::E_OUT_OF_RANGE);
+    if (mainIndex < 0 || mainIndex >= int(items.size())) return Base::Report(Base::E_OUT_OF_RANGE);
     items.erase(items.begin() + mainIndex);
     mState->openItem = -1;
     GetImpl().ApplyGeometry();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 result OptionMenu::RemoveAllItems()
@@ -161,7 +161,7 @@ result OptionMenu::RemoveAllItems()
     mState->items.clear();
     mState->openItem = -1;
     GetImpl().ApplyGeometry();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 int OptionMenu::GetItemCount() const

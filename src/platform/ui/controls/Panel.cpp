@@ -1,7 +1,7 @@
 #include "platform/ui/controls/Panel.h"
 
+#include "platform/base/Result.h"
 #include "platform/ui/ControlImpl.h"
-#include "platform/ui/Report.h"
 #include "platform/ui/controls/Look.h"
 
 namespace Osp::Ui::Controls {
@@ -13,7 +13,7 @@ Panel::~Panel() = default;
 Base::result Panel::Construct(const Graphics::Rectangle& rect, GroupStyle)
 {
     Impl& impl = GetImpl();
-    const Base::result r = Report(impl.Build(rect));
+    const Base::result r = Base::Report(impl.Build(rect));
     if (Base::IsFailed(r)) return r;
     impl.paintLook = [this](QPainter& p, const QRect& r) {
         p.fillRect(r, Look::ToQColor(mBackground));

@@ -1,8 +1,8 @@
 #include "platform/ui/controls/Popup.h"
 
 #include "platform/base/QtStrings.h"
+#include "platform/base/Result.h"
 #include "platform/ui/ControlImpl.h"
-#include "platform/ui/Report.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/controls/Look.h"
 
@@ -30,9 +30,9 @@ Popup::~Popup() = default;
 result Popup::Construct(bool hasTitle, const Graphics::Dimension& dim)
 {
     QWidget* screen = Screen::GetWidget();
-    if (!screen) return Report(Base::E_INVALID_STATE);
+    if (!screen) return Base::Report(Base::E_INVALID_STATE);
     Impl& impl = GetImpl();
-    const result r = Report(impl.Build(Rectangle(0, 0, dim.width, dim.height)));
+    const result r = Base::Report(impl.Build(Rectangle(0, 0, dim.width, dim.height)));
     if (Base::IsFailed(r)) return r;
     mState->hasTitle = hasTitle;
     impl.layer = Layer::Popup;
@@ -73,7 +73,7 @@ result Popup::SetTitleText(const Base::String& title)
 {
     mState->title = title;
     GetImpl().Update();
-    return Report(Base::E_SUCCESS);
+    return Base::Report(Base::E_SUCCESS);
 }
 
 Base::String Popup::GetTitleText() const
