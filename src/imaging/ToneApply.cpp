@@ -1,6 +1,8 @@
 // One pass over the pixels per request: the tables, and saturation or grey scale with them.
 //
-// Each pass first folds the 3 × 256 tables into what its pixel loop needs, so that the loop
+// Where the processor has AVX2, vector loops (ToneAvx2Pixels.cpp) take all whole steps of 32
+// pixels and the plain rules below finish the last few; elsewhere the plain code runs alone.
+// Each plain pass first folds the 3 × 256 tables into what its pixel loop needs, so that the loop
 // does only look-ups:
 // - RGB565: the result depends on the 16-bit word alone, so a large picture goes through one
 //   table of all 65536 words (128 KiB, built from the per-pixel rule; it stays in the second
@@ -13,6 +15,7 @@
 #include "imaging/BitmapFrame.h"
 #include "imaging/Bitmaps.h"
 #include "imaging/Tone.h"
+#include "imaging/ToneAvx2.h"
 
 #include <algorithm>
 #include <cassert>
@@ -50,12 +53,24 @@ const std::uint8_t* blueLUT(const std::uint8_t* luts)
     return luts + 2 * LUT_ENTRIES;
 }
 
-// Runs `rule` (RGB565 word to word) on every pixel, through a table of all words when the
-// picture has more pixels than there are words.
-template <typename Rule>
-void mapWords565(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst, Rule rule)
+// The pixels [0, result) that the vector loop `fast` has done, none without AVX2.
+template <typename Pixel, typename Fast>
+std::size_t vectorPrefix(std::size_t n, const Pixel* src, Pixel* dst, Fast fast)
+{
+    return Avx2::available() ? fast(n, src, dst) : 0;
+}
+
+// Runs `rule` (RGB565 word to word) on every pixel: after the vector loop `fast` where there is
+// one, else through a table of all words when the picture has more pixels than there are words.
+template <typename Rule, typename Fast>
+void mapWords565(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst, Rule rule,
+                 Fast fast)
 {
     const std::size_t n = pixelCount(size);
+    if (Avx2::available()) {
+        for (std::size_t i = fast(n, src, dst); i < n; ++i) dst[i] = rule(src[i]);
+        return;
+    }
     if (n < WORDS_565) {
         for (std::size_t i = 0; i < n; ++i) dst[i] = rule(src[i]);
         return;
@@ -85,18 +100,31 @@ struct GreyWeights
 
 // The saturated level of channel level c over grey y: y + s × (c − y) / 100, the division
 // truncating toward zero as C++ integer division does, clamped to 0..255; s ≤ 200 keeps
-// s × (c − y) within ±51000.
-struct SaturationTable
+// s × (c − y) within ±51000. For a pass over at least as many pixels as there are pairs of
+// grey and level, all pairs are tabulated first.
+class SaturationLevels
 {
-    std::vector<std::uint8_t> level; // [y × 256 + c]
-    explicit SaturationTable(int s) : level(LUT_ENTRIES * LUT_ENTRIES)
+public:
+    SaturationLevels(int s, std::size_t pixels) : mS(s)
     {
+        if (pixels < std::size_t(LUT_ENTRIES) * LUT_ENTRIES) return;
+        mTable.resize(std::size_t(LUT_ENTRIES) * LUT_ENTRIES);
         for (int y = 0; y < LUT_ENTRIES; ++y)
             for (int c = 0; c < LUT_ENTRIES; ++c)
-                level[y * LUT_ENTRIES + c] =
-                    std::uint8_t(std::clamp(y + s * (c - y) / 100, 0, 255));
+                mTable[std::size_t(y) * LUT_ENTRIES + c] = std::uint8_t(level(y, c));
     }
-    unsigned apply(unsigned y, unsigned c) const { return level[y * LUT_ENTRIES + c]; }
+    unsigned apply(unsigned y, unsigned c) const
+    {
+        return mTable.empty() ? level(int(y), int(c)) : mTable[y * LUT_ENTRIES + c];
+    }
+
+private:
+    unsigned level(int y, int c) const
+    {
+        return unsigned(std::clamp(y + mS * (c - y) / 100, 0, 255));
+    }
+    int mS;
+    std::vector<std::uint8_t> mTable; // [y × 256 + c] when tabulated
 };
 
 } // namespace
@@ -105,10 +133,15 @@ void applyLUTsRGB565(const Dimension& size, const std::uint16_t* src, std::uint1
                      const std::uint8_t* luts)
 {
     assert(luts != nullptr);
-    mapWords565(size, src, dst, [luts](std::uint16_t p) {
-        return pack565(redLUT(luts)[red8Of565(p)], greenLUT(luts)[green8Of565(p)],
-                       blueLUT(luts)[blue8Of565(p)]);
-    });
+    mapWords565(
+        size, src, dst,
+        [luts](std::uint16_t p) {
+            return pack565(redLUT(luts)[red8Of565(p)], greenLUT(luts)[green8Of565(p)],
+                           blueLUT(luts)[blue8Of565(p)]);
+        },
+        [luts](std::size_t n, const std::uint16_t* s, std::uint16_t* d) {
+            return Avx2::applyLUTs565(n, s, d, luts);
+        });
 }
 
 // Byte by byte: the alpha byte is neither read nor written.
@@ -119,10 +152,13 @@ void applyLUTsARGB8888(const Dimension& size, const std::uint32_t* src, std::uin
     const std::uint8_t* r = redLUT(luts);
     const std::uint8_t* g = greenLUT(luts);
     const std::uint8_t* b = blueLUT(luts);
+    const std::size_t n = pixelCount(size);
+    const std::size_t done = vectorPrefix(n, src, dst, [luts](std::size_t m, auto s, auto d) {
+        return Avx2::applyLUTs8888(m, s, d, luts);
+    });
     const auto* s = reinterpret_cast<const std::uint8_t*>(src);
     auto* d = reinterpret_cast<std::uint8_t*>(dst);
-    const std::size_t bytes = 4 * pixelCount(size);
-    for (std::size_t i = 0; i < bytes; i += 4) {
+    for (std::size_t i = 4 * done; i < 4 * n; i += 4) {
         const std::uint8_t blue = b[s[i + BLUE_BYTE]];
         const std::uint8_t green = g[s[i + GREEN_BYTE]];
         const std::uint8_t red = r[s[i + RED_BYTE]];
@@ -145,14 +181,20 @@ void saturateRGB565(const Dimension& size, const std::uint16_t* src, std::uint16
     }
     const std::uint8_t* t = luts != nullptr ? luts : defaultLUTs.data();
     const GreyWeights w(t);
-    const SaturationTable sat(saturation);
-    mapWords565(size, src, dst, [&](std::uint16_t p) {
-        const unsigned r = red8Of565(p), g = green8Of565(p), b = blue8Of565(p);
-        const unsigned y = w.grey(r, g, b);
-        return pack565(std::uint8_t(sat.apply(y, redLUT(t)[r])),
-                       std::uint8_t(sat.apply(y, greenLUT(t)[g])),
-                       std::uint8_t(sat.apply(y, blueLUT(t)[b])));
-    });
+    // The rule runs once per pixel or once per word, never more often than a table would.
+    const SaturationLevels sat(saturation, 0);
+    mapWords565(
+        size, src, dst,
+        [&](std::uint16_t p) {
+            const unsigned r = red8Of565(p), g = green8Of565(p), b = blue8Of565(p);
+            const unsigned y = w.grey(r, g, b);
+            return pack565(std::uint8_t(sat.apply(y, redLUT(t)[r])),
+                           std::uint8_t(sat.apply(y, greenLUT(t)[g])),
+                           std::uint8_t(sat.apply(y, blueLUT(t)[b])));
+        },
+        [&](std::size_t n, const std::uint16_t* s, std::uint16_t* d) {
+            return Avx2::saturate565(n, s, d, saturation, t);
+        });
 }
 
 void saturateARGB8888(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst,
@@ -166,11 +208,14 @@ void saturateARGB8888(const Dimension& size, const std::uint32_t* src, std::uint
             std::memcpy(dst, src, pixelCount(size) * sizeof *src);
         return;
     }
+    const std::size_t n = pixelCount(size);
+    const std::size_t done = vectorPrefix(n, src, dst, [&](std::size_t m, auto s, auto d) {
+        return Avx2::saturate8888(m, s, d, saturation, luts);
+    });
     const std::uint8_t* t = luts != nullptr ? luts : defaultLUTs.data();
     const GreyWeights w(t);
-    const SaturationTable sat(saturation);
-    const std::size_t n = pixelCount(size);
-    for (std::size_t i = 0; i < n; ++i) {
+    const SaturationLevels sat(saturation, n - done);
+    for (std::size_t i = done; i < n; ++i) {
         const std::uint32_t p = src[i];
         const unsigned r = red8Of8888(p), g = green8Of8888(p), b = blue8Of8888(p);
         const unsigned y = w.grey(r, g, b);
@@ -182,11 +227,17 @@ void saturateARGB8888(const Dimension& size, const std::uint32_t* src, std::uint
 void toGreyScaleRGB565(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst,
                        const std::uint8_t* luts)
 {
-    const GreyWeights w(luts != nullptr ? luts : defaultLUTs.data());
-    mapWords565(size, src, dst, [&w](std::uint16_t p) {
-        const auto y = std::uint8_t(w.grey(red8Of565(p), green8Of565(p), blue8Of565(p)));
-        return pack565(y, y, y);
-    });
+    const std::uint8_t* t = luts != nullptr ? luts : defaultLUTs.data();
+    const GreyWeights w(t);
+    mapWords565(
+        size, src, dst,
+        [&w](std::uint16_t p) {
+            const auto y = std::uint8_t(w.grey(red8Of565(p), green8Of565(p), blue8Of565(p)));
+            return pack565(y, y, y);
+        },
+        [t](std::size_t n, const std::uint16_t* s, std::uint16_t* d) {
+            return Avx2::greyScale565(n, s, d, t);
+        });
 }
 
 void toGreyScaleARGB8888(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst,
@@ -194,7 +245,10 @@ void toGreyScaleARGB8888(const Dimension& size, const std::uint32_t* src, std::u
 {
     const GreyWeights w(luts != nullptr ? luts : defaultLUTs.data());
     const std::size_t n = pixelCount(size);
-    for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t done = vectorPrefix(n, src, dst, [luts](std::size_t m, auto s, auto d) {
+        return Avx2::greyScale8888(m, s, d, luts);
+    });
+    for (std::size_t i = done; i < n; ++i) {
         const std::uint32_t p = src[i];
         const std::uint32_t y = w.grey(red8Of8888(p), green8Of8888(p), blue8Of8888(p));
         dst[i] = (dst[i] & ALPHA_MASK) | y * 0x010101u;

@@ -3,6 +3,7 @@
 #include "imaging/Tone.h"
 
 #include "imaging/Bitmaps.h"
+#include "imaging/ToneAvx2.h"
 
 #include "platform/base/Result.h"
 
@@ -28,11 +29,13 @@ constexpr int BLOCK = 8; // white balance works on blocks of BLOCK × BLOCK pixe
 constexpr int COPIES = 4;
 constexpr std::size_t WORDS_565 = 65536;
 
-// How each format shows its channels: the 8-bit level, and whether any channel sits at its
-// maximum (the sign of a clipped highlight: 255, or R5 31, G6 63, B5 31 in RGB565).
+// How each format shows its channels: the 8-bit level, whether any channel sits at its
+// maximum (the sign of a clipped highlight: 255, or R5 31, G6 63, B5 31 in RGB565), and the
+// vector loop over a strip of white-balance blocks.
 struct Format565
 {
     using Pixel = std::uint16_t;
+    static constexpr auto balanceStrip = Avx2::whiteBalanceStrip565;
     static unsigned level(Pixel p, int c)
     {
         return c == 0 ? red8Of565(p) : c == 1 ? green8Of565(p) : blue8Of565(p);
@@ -46,6 +49,7 @@ struct Format565
 struct Format8888
 {
     using Pixel = std::uint32_t;
+    static constexpr auto balanceStrip = Avx2::whiteBalanceStrip8888;
     static unsigned level(Pixel p, int c)
     {
         return c == 0 ? red8Of8888(p) : c == 1 ? green8Of8888(p) : blue8Of8888(p);
@@ -139,10 +143,14 @@ void whiteBalance(const Dimension& size, const typename F::Pixel* pixels, std::u
     std::uint64_t count = 0;
     for (int by = 0; by < h; by += BLOCK) {
         const int rows = std::min(BLOCK, h - by);
+        const typename F::Pixel* top = pixels + std::size_t(by) * std::size_t(w);
+        // The vector loop takes whole blocks from the left, the plain one the rest.
+        const int first =
+            Avx2::available() ? F::balanceStrip(top, std::size_t(w), rows, sum, count) : 0;
         std::fill(strip.begin(), strip.end(), Block{{0, 0, 0}, false});
         for (int y = by; y < by + rows; ++y) {
             const typename F::Pixel* row = pixels + std::size_t(y) * std::size_t(w);
-            for (int bx = 0; bx < blocksAcross; ++bx) {
+            for (int bx = first; bx < blocksAcross; ++bx) {
                 Block& block = strip[bx];
                 const int x1 = std::min(bx * BLOCK + BLOCK, w);
                 for (int x = bx * BLOCK; x < x1; ++x) {
@@ -152,7 +160,7 @@ void whiteBalance(const Dimension& size, const typename F::Pixel* pixels, std::u
                 }
             }
         }
-        for (int bx = 0; bx < blocksAcross; ++bx) {
+        for (int bx = first; bx < blocksAcross; ++bx) {
             if (strip[bx].clipped) continue;
             for (int c = 0; c < 3; ++c) sum[c] += strip[bx].sum[c];
             count += std::uint64_t(rows) * std::uint64_t(std::min(BLOCK, w - bx * BLOCK));

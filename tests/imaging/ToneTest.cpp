@@ -383,14 +383,42 @@ TEST_P(ToneVersusOracle, HistogramsAndWhiteBalance)
     check(rgb565.data(), getHistograms256RGB565, autoWhiteBalance565);
 }
 
+// The vector loops take 32 pixels per step and white balance whole blocks (one or two per
+// vector): sizes just below, at and above those widths leave tails of every length.
 INSTANTIATE_TEST_SUITE_P(OddSizes, ToneVersusOracle,
                          testing::Values(Dimension(47, 33), Dimension(1, 1), Dimension(0, 5),
                                          Dimension(129, 7), Dimension(8, 8), Dimension(9, 17),
-                                         Dimension(301, 219)),
+                                         Dimension(301, 219), Dimension(31, 1), Dimension(32, 1),
+                                         Dimension(33, 3), Dimension(15, 9), Dimension(16, 5),
+                                         Dimension(17, 11), Dimension(24, 13), Dimension(40, 7)),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });
+
+// Every saturation against the plain version, with and without tables: the fixed point of the
+// fast code differs for each value.
+TEST(SaturationValues, EveryValueMatchesThePlainVersion)
+{
+    const Dimension size(67, 33);
+    const std::size_t n = std::size_t(size.width) * size.height;
+    const auto src565 = randomPixels<std::uint16_t>(n, 50);
+    const auto src8888 = randomPixels<std::uint32_t>(n, 51);
+    const auto random = randomLuts(52);
+    for (const std::uint8_t* t : {random.data(), static_cast<const std::uint8_t*>(nullptr)}) {
+        for (int s = 0; s <= 200; ++s) {
+            SCOPED_TRACE(testing::Message() << "saturation " << s << (t ? " tables" : ""));
+            std::vector<std::uint16_t> fast565(n), plain565(n);
+            saturateRGB565(size, src565.data(), fast565.data(), s, t);
+            ToneOracle::saturation<std::uint16_t>(n, src565.data(), plain565.data(), s, t);
+            ASSERT_EQ(fast565, plain565);
+            std::vector<std::uint32_t> fast8888(n), plain8888(n);
+            saturateARGB8888(size, src8888.data(), fast8888.data(), s, t);
+            ToneOracle::saturation<std::uint32_t>(n, src8888.data(), plain8888.data(), s, t);
+            ASSERT_EQ(fast8888, plain8888);
+        }
+    }
+}
 
 TEST(ToneExamples, KnownPixels)
 {

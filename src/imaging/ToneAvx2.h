@@ -1,0 +1,41 @@
+// AVX2 inner loops of the tone passes, for processors that have the instructions (checked at
+// run time, so the program still runs without them). Each loop takes a prefix of whole
+// vectors and returns how many pixels (or blocks) it handled; the caller's plain loop does
+// the rest, so the plain code stays the one definition of every result and the vector code
+// must match it bit for bit. Internal to the tone family.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace LuFunctions::Avx2 {
+
+// True when the processor runs the loops below; they must not be called otherwise.
+bool available();
+
+// Pixel passes over n pixels; source and destination are the same array or do not overlap.
+// The tables are the 3 × 256 bytes of the tone family; null means none where allowed.
+std::size_t applyLUTs565(std::size_t n, const std::uint16_t* src, std::uint16_t* dst,
+                         const std::uint8_t* luts);
+std::size_t applyLUTs8888(std::size_t n, const std::uint32_t* src, std::uint32_t* dst,
+                          const std::uint8_t* luts);
+std::size_t greyScale565(std::size_t n, const std::uint16_t* src, std::uint16_t* dst,
+                         const std::uint8_t* luts);
+std::size_t greyScale8888(std::size_t n, const std::uint32_t* src, std::uint32_t* dst,
+                          const std::uint8_t* luts);
+// Saturation 0..200.
+std::size_t saturate565(std::size_t n, const std::uint16_t* src, std::uint16_t* dst, int saturation,
+                        const std::uint8_t* luts);
+std::size_t saturate8888(std::size_t n, const std::uint32_t* src, std::uint32_t* dst,
+                         int saturation, const std::uint8_t* luts);
+
+// White balance over one strip of 8 × 8 blocks whose top row is `top` (rows of `width`
+// pixels, `rows` of them, 1..8): adds the 8-bit channel sums of every block without a clipped
+// channel to `sum` (red, green, blue) and its pixel count to `count`. Handles whole blocks from
+// the left and returns how many.
+int whiteBalanceStrip565(const std::uint16_t* top, std::size_t width, int rows, std::uint64_t* sum,
+                         std::uint64_t& count);
+int whiteBalanceStrip8888(const std::uint32_t* top, std::size_t width, int rows, std::uint64_t* sum,
+                          std::uint64_t& count);
+
+} // namespace LuFunctions::Avx2

@@ -1,0 +1,404 @@
+// The AVX2 pixel passes: tables, grey scale and saturation, 32 pixels per step.
+//
+// Table look-ups use vpshufb, which picks bytes from a 16-byte row by the low four bits of each
+// index and gives 0 where the index has bit 7 set. A table of 16 × k entries becomes k rows in
+// "difference" form: row 0 holds entries 0..15, row j the entries 16j..16j+15 XOR those of
+// row j − 1. Index x looks up row j with x − 16j: rows above x's own come out 0 (the index
+// wrapped below 0 has bit 7 set), and the rest XOR-telescope to the entry itself. That holds
+// for indices below 128; a 256-entry table is therefore two 128-entry halves, the upper one
+// looked up with x − 128, and bit 7 of x chooses between them.
+//
+// RGB565: a widened channel is a multiple of 8 (red, blue) or 4 (green), so only 32 or 64
+// entries of each table are ever used: the look-ups run on the 5- and 6-bit codes, exactly.
+//
+// Grey is (77 R + 150 G + 29 B) >> 8 in 16-bit lanes: at most 256 × 255 = 65280, no overflow.
+// Saturation s × (c − y) / 100 truncates toward zero, so it is the sign of c − y times
+// s × a / 100 rounded down, a = |c − y| ≤ 255. With s = 100 w + f (w = 0, 1 or 2, f < 100)
+// that is w a + a × f / 100 rounded down, so the result is y + w (c − y) plus or minus the
+// fraction, and only f / 100 needs a multiply: by 2M with M = ceil(f × 2^15 / 100),
+// (a × 2M) >> 16 in 16-bit lanes (2M ≤ 64882). M
+// exceeds f × 2^15 / 100 by less than 1, so the product exceeds a × f / 100 by less than
+// 255 / 2^15 < 1 / 100; a × f / 100 is a whole number of hundredths, so the excess never
+// reaches the next whole number (checked for all s and a).
+#include "imaging/ToneAvx2.h"
+
+#include "imaging/Tone.h"
+
+#include <immintrin.h>
+
+#define VERBELO_AVX2 __attribute__((target("avx2")))
+
+namespace LuFunctions::Avx2 {
+
+namespace {
+
+constexpr std::size_t STEP = 32; // pixels per step, in every pass
+
+// A table of ROWS × 16 entries (ROWS ≤ 8) in difference form, both lanes alike.
+template <int ROWS> struct SmallTable
+{
+    __m256i row[ROWS];
+};
+
+template <int ROWS> VERBELO_AVX2 SmallTable<ROWS> smallTable(const std::uint8_t* entries)
+{
+    SmallTable<ROWS> t;
+    __m128i previous = _mm_setzero_si128();
+    for (int j = 0; j < ROWS; ++j) {
+        const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + 16 * j));
+        t.row[j] = _mm256_broadcastsi128_si256(_mm_xor_si128(row, previous));
+        previous = row;
+    }
+    return t;
+}
+
+// Entries of x, every byte of x below ROWS × 16.
+template <int ROWS> VERBELO_AVX2 inline __m256i lookUp(const SmallTable<ROWS>& t, __m256i x)
+{
+    const __m256i sixteen = _mm256_set1_epi8(16);
+    __m256i v = _mm256_shuffle_epi8(t.row[0], x);
+    for (int j = 1; j < ROWS; ++j) {
+        x = _mm256_sub_epi8(x, sixteen);
+        v = _mm256_xor_si256(v, _mm256_shuffle_epi8(t.row[j], x));
+    }
+    return v;
+}
+
+struct FullTable
+{
+    SmallTable<8> low, high;
+};
+
+VERBELO_AVX2 FullTable fullTable(const std::uint8_t* entries)
+{
+    return {smallTable<8>(entries), smallTable<8>(entries + 128)};
+}
+
+VERBELO_AVX2 inline __m256i lookUp(const FullTable& t, __m256i x)
+{
+    const __m256i low = lookUp(t.low, x);
+    const __m256i high = lookUp(t.high, _mm256_xor_si256(x, _mm256_set1_epi8(char(0x80))));
+    return _mm256_blendv_epi8(low, high, x);
+}
+
+// Three channels as bytes, or (widened) as two halves of 16-bit lanes.
+struct Bytes
+{
+    __m256i r, g, b;
+};
+struct Words
+{
+    __m256i r[2], g[2], b[2];
+};
+
+VERBELO_AVX2 inline void widen(__m256i bytes, __m256i* words)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    words[0] = _mm256_unpacklo_epi8(bytes, zero);
+    words[1] = _mm256_unpackhi_epi8(bytes, zero);
+}
+
+VERBELO_AVX2 inline Words widen(const Bytes& c)
+{
+    Words w;
+    widen(c.r, w.r);
+    widen(c.g, w.g);
+    widen(c.b, w.b);
+    return w;
+}
+
+// The grey weights, hidden from the optimiser: with the constants in sight it turns each
+// multiplication into a chain of shifts and adds, several times the work of one multiply.
+struct GreyWeights
+{
+    __m256i r, g, b;
+};
+
+VERBELO_AVX2 GreyWeights greyWeights()
+{
+    GreyWeights w{_mm256_set1_epi16(77), _mm256_set1_epi16(150), _mm256_set1_epi16(29)};
+    asm("" : "+x"(w.r), "+x"(w.g), "+x"(w.b));
+    return w;
+}
+
+VERBELO_AVX2 inline __m256i grey(const GreyWeights& w, __m256i r, __m256i g, __m256i b)
+{
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, w.r), _mm256_mullo_epi16(g, w.g)),
+                         _mm256_mullo_epi16(b, w.b));
+    return _mm256_srli_epi16(sum, 8);
+}
+
+// Saturation s = 100 w + f: the fraction f / 100 as 2M; the whole part w is a template
+// argument of the loops, so that no step tests it.
+struct Saturation
+{
+    __m256i fraction;
+    GreyWeights weights;
+};
+
+VERBELO_AVX2 Saturation saturation(int s)
+{
+    return {_mm256_set1_epi16(short(2 * ((s % 100 * 32768 + 99) / 100))), greyWeights()};
+}
+
+// y + s × (c − y) / 100 truncated toward zero, not yet clamped (−510..765).
+template <int WHOLE>
+VERBELO_AVX2 inline __m256i saturated(const Saturation& s, __m256i c, __m256i y)
+{
+    static_assert(WHOLE >= 0 && WHOLE <= 2);
+    const __m256i d = _mm256_sub_epi16(c, y);
+    const __m256i q = _mm256_sign_epi16(_mm256_mulhi_epu16(_mm256_abs_epi16(d), s.fraction), d);
+    const __m256i base = WHOLE == 0 ? y : WHOLE == 1 ? c : _mm256_add_epi16(c, d);
+    return _mm256_add_epi16(base, q);
+}
+
+// Saturation of all three channels, as bytes (the pack clamps to 0..255).
+template <int WHOLE> VERBELO_AVX2 inline Bytes saturated(const Saturation& s, const Words& w)
+{
+    __m256i r[2], g[2], b[2];
+    for (int h = 0; h < 2; ++h) {
+        const __m256i y = grey(s.weights, w.r[h], w.g[h], w.b[h]);
+        r[h] = saturated<WHOLE>(s, w.r[h], y);
+        g[h] = saturated<WHOLE>(s, w.g[h], y);
+        b[h] = saturated<WHOLE>(s, w.b[h], y);
+    }
+    return {_mm256_packus_epi16(r[0], r[1]), _mm256_packus_epi16(g[0], g[1]),
+            _mm256_packus_epi16(b[0], b[1])};
+}
+
+// ---- RGB565: two vectors of 16 words; packing to bytes and widening back keep the order.
+
+VERBELO_AVX2 inline Bytes codes565(const std::uint16_t* src)
+{
+    const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 16));
+    const __m256i m5 = _mm256_set1_epi16(31), m6 = _mm256_set1_epi16(63);
+    return {_mm256_packus_epi16(_mm256_srli_epi16(p0, 11), _mm256_srli_epi16(p1, 11)),
+            _mm256_packus_epi16(_mm256_and_si256(_mm256_srli_epi16(p0, 5), m6),
+                                _mm256_and_si256(_mm256_srli_epi16(p1, 5), m6)),
+            _mm256_packus_epi16(_mm256_and_si256(p0, m5), _mm256_and_si256(p1, m5))};
+}
+
+// Words from 5-, 6- and 5-bit codes.
+VERBELO_AVX2 inline void store565(std::uint16_t* dst, const Words& c)
+{
+    for (int h = 0; h < 2; ++h) {
+        const __m256i p = _mm256_or_si256(
+            _mm256_or_si256(_mm256_slli_epi16(c.r[h], 11), _mm256_slli_epi16(c.g[h], 5)), c.b[h]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16 * h), p);
+    }
+}
+
+// Words from 8-bit levels, narrowed by truncation. Green and red side by side make the word
+// G | R << 8, whose bits 15..11 are the red code and bits 7..2 the green one.
+VERBELO_AVX2 inline void storeLevels565(std::uint16_t* dst, const Bytes& c)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i redBits = _mm256_set1_epi16(short(0xF800)), greenBits = _mm256_set1_epi16(0xFC);
+    const __m256i gr[2] = {_mm256_unpacklo_epi8(c.g, c.r), _mm256_unpackhi_epi8(c.g, c.r)};
+    const __m256i b[2] = {_mm256_unpacklo_epi8(c.b, zero), _mm256_unpackhi_epi8(c.b, zero)};
+    for (int h = 0; h < 2; ++h) {
+        const __m256i p = _mm256_or_si256(
+            _mm256_and_si256(gr[h], redBits),
+            _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(gr[h], greenBits), 3),
+                            _mm256_srli_epi16(b[h], 3)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16 * h), p);
+    }
+}
+
+// The entries a 5- or 6-bit code meets (code << 3 or << 2), narrowed back when `narrow`.
+template <int BITS> void codeEntries(const std::uint8_t* table, bool narrow, std::uint8_t* out)
+{
+    for (int code = 0; code < 1 << BITS; ++code) {
+        const std::uint8_t v = table[code << (8 - BITS)];
+        out[code] = narrow ? std::uint8_t(v >> (8 - BITS)) : v;
+    }
+}
+
+struct Tables565
+{
+    SmallTable<2> r, b;
+    SmallTable<4> g;
+};
+
+VERBELO_AVX2 Tables565 tables565(const std::uint8_t* luts, bool narrow)
+{
+    std::uint8_t r[32], g[64], b[32];
+    codeEntries<5>(luts, narrow, r);
+    codeEntries<6>(luts + LUT_ENTRIES, narrow, g);
+    codeEntries<5>(luts + 2 * LUT_ENTRIES, narrow, b);
+    return {smallTable<2>(r), smallTable<2>(b), smallTable<4>(g)};
+}
+
+VERBELO_AVX2 inline Bytes lookUp(const Tables565& t, const Bytes& c)
+{
+    return {lookUp(t.r, c.r), lookUp(t.g, c.g), lookUp(t.b, c.b)};
+}
+
+// ---- ARGB8888: four vectors of 8 pixels become planes of 32 bytes per channel and back.
+// Within each lane a byte shuffle groups each pixel's bytes by channel, then 32- and 64-bit
+// interleaves gather the channel groups of the four vectors; the pixel order inside a plane
+// is a fixed permutation that the way back undoes.
+
+VERBELO_AVX2 inline __m256i byChannel()
+{
+    // Self-inverse: byte 4c + k of a lane comes from byte 4k + c.
+    return _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5,
+                            9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+}
+
+VERBELO_AVX2 inline Bytes planes8888(const std::uint32_t* src)
+{
+    __m256i v[4];
+    for (int k = 0; k < 4; ++k)
+        v[k] = _mm256_shuffle_epi8(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 8 * k)), byChannel());
+    const __m256i bg01 = _mm256_unpacklo_epi32(v[0], v[1]);
+    const __m256i ra01 = _mm256_unpackhi_epi32(v[0], v[1]);
+    const __m256i bg23 = _mm256_unpacklo_epi32(v[2], v[3]);
+    const __m256i ra23 = _mm256_unpackhi_epi32(v[2], v[3]);
+    return {_mm256_unpacklo_epi64(ra01, ra23), _mm256_unpackhi_epi64(bg01, bg23),
+            _mm256_unpacklo_epi64(bg01, bg23)};
+}
+
+// Writes the colour bytes; the destination keeps its alpha.
+VERBELO_AVX2 inline void store8888(std::uint32_t* dst, const Bytes& c)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i bg[2] = {_mm256_unpacklo_epi32(c.b, c.g), _mm256_unpackhi_epi32(c.b, c.g)};
+    const __m256i ra[2] = {_mm256_unpacklo_epi32(c.r, zero), _mm256_unpackhi_epi32(c.r, zero)};
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    for (int k = 0; k < 4; ++k) {
+        const __m256i grouped = (k & 1) ? _mm256_unpackhi_epi64(bg[k >> 1], ra[k >> 1])
+                                        : _mm256_unpacklo_epi64(bg[k >> 1], ra[k >> 1]);
+        auto* out = reinterpret_cast<__m256i*>(dst + 8 * k);
+        const __m256i kept = _mm256_and_si256(_mm256_loadu_si256(out), alpha);
+        _mm256_storeu_si256(out, _mm256_or_si256(kept, _mm256_shuffle_epi8(grouped, byChannel())));
+    }
+}
+
+struct Tables8888
+{
+    FullTable r, g, b;
+};
+
+VERBELO_AVX2 Tables8888 tables8888(const std::uint8_t* luts)
+{
+    return {fullTable(luts), fullTable(luts + LUT_ENTRIES), fullTable(luts + 2 * LUT_ENTRIES)};
+}
+
+VERBELO_AVX2 inline Bytes lookUp(const Tables8888& t, const Bytes& c)
+{
+    return {lookUp(t.r, c.r), lookUp(t.g, c.g), lookUp(t.b, c.b)};
+}
+
+VERBELO_AVX2 inline __m256i greyBytes(const GreyWeights& weights, const Bytes& c)
+{
+    const Words w = widen(c);
+    return _mm256_packus_epi16(grey(weights, w.r[0], w.g[0], w.b[0]),
+                               grey(weights, w.r[1], w.g[1], w.b[1]));
+}
+
+std::size_t whole(std::size_t n)
+{
+    return n - n % STEP;
+}
+
+template <int WHOLE>
+VERBELO_AVX2 void saturateSteps565(std::size_t n, const std::uint16_t* src, std::uint16_t* dst,
+                                   const Tables565& t, const Saturation& s)
+{
+    for (std::size_t i = 0; i < whole(n); i += STEP)
+        storeLevels565(dst + i, saturated<WHOLE>(s, widen(lookUp(t, codes565(src + i)))));
+}
+
+template <int WHOLE, bool TABLES>
+VERBELO_AVX2 void saturateSteps8888(std::size_t n, const std::uint32_t* src, std::uint32_t* dst,
+                                    const std::uint8_t* luts, const Saturation& s)
+{
+    const Tables8888 t = tables8888(TABLES ? luts : defaultLUTs.data());
+    for (std::size_t i = 0; i < whole(n); i += STEP) {
+        const Bytes c = planes8888(src + i);
+        store8888(dst + i, saturated<WHOLE>(s, widen(TABLES ? lookUp(t, c) : c)));
+    }
+}
+
+} // namespace
+
+bool available()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+VERBELO_AVX2 std::size_t applyLUTs565(std::size_t n, const std::uint16_t* src, std::uint16_t* dst,
+                                      const std::uint8_t* luts)
+{
+    const Tables565 t = tables565(luts, true);
+    for (std::size_t i = 0; i < whole(n); i += STEP)
+        store565(dst + i, widen(lookUp(t, codes565(src + i))));
+    return whole(n);
+}
+
+VERBELO_AVX2 std::size_t greyScale565(std::size_t n, const std::uint16_t* src, std::uint16_t* dst,
+                                      const std::uint8_t* luts)
+{
+    const Tables565 t = tables565(luts, false);
+    const GreyWeights weights = greyWeights();
+    for (std::size_t i = 0; i < whole(n); i += STEP) {
+        const __m256i y = greyBytes(weights, lookUp(t, codes565(src + i)));
+        storeLevels565(dst + i, Bytes{y, y, y});
+    }
+    return whole(n);
+}
+
+VERBELO_AVX2 std::size_t saturate565(std::size_t n, const std::uint16_t* src, std::uint16_t* dst,
+                                     int saturation, const std::uint8_t* luts)
+{
+    const Tables565 t = tables565(luts, false);
+    const Saturation s = Avx2::saturation(saturation);
+    using Steps = void (*)(std::size_t, const std::uint16_t*, std::uint16_t*, const Tables565&,
+                           const Saturation&);
+    const Steps steps[3] = {saturateSteps565<0>, saturateSteps565<1>, saturateSteps565<2>};
+    steps[saturation / 100](n, src, dst, t, s);
+    return whole(n);
+}
+
+VERBELO_AVX2 std::size_t applyLUTs8888(std::size_t n, const std::uint32_t* src, std::uint32_t* dst,
+                                       const std::uint8_t* luts)
+{
+    const Tables8888 t = tables8888(luts);
+    for (std::size_t i = 0; i < whole(n); i += STEP)
+        store8888(dst + i, lookUp(t, planes8888(src + i)));
+    return whole(n);
+}
+
+VERBELO_AVX2 std::size_t greyScale8888(std::size_t n, const std::uint32_t* src, std::uint32_t* dst,
+                                       const std::uint8_t* luts)
+{
+    const Tables8888 t = tables8888(luts != nullptr ? luts : defaultLUTs.data());
+    const GreyWeights weights = greyWeights();
+    for (std::size_t i = 0; i < whole(n); i += STEP) {
+        const Bytes c = planes8888(src + i);
+        const __m256i y = greyBytes(weights, luts != nullptr ? lookUp(t, c) : c);
+        store8888(dst + i, Bytes{y, y, y});
+    }
+    return whole(n);
+}
+
+VERBELO_AVX2 std::size_t saturate8888(std::size_t n, const std::uint32_t* src, std::uint32_t* dst,
+                                      int saturation, const std::uint8_t* luts)
+{
+    const Saturation s = Avx2::saturation(saturation);
+    // One loop per case, so that no step tests the case.
+    using Steps = void (*)(std::size_t, const std::uint32_t*, std::uint32_t*, const std::uint8_t*,
+                           const Saturation&);
+    const Steps steps[3][2] = {{saturateSteps8888<0, false>, saturateSteps8888<0, true>},
+                               {saturateSteps8888<1, false>, saturateSteps8888<1, true>},
+                               {saturateSteps8888<2, false>, saturateSteps8888<2, true>}};
+    steps[saturation / 100][luts != nullptr](n, src, dst, luts, s);
+    return whole(n);
+}
+
+} // namespace LuFunctions::Avx2
