@@ -12,12 +12,14 @@
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -206,66 +208,86 @@ void MeasureMemory(const DecodeCase& c)
     m.result = b ? 4LL * b->GetWidth() * b->GetHeight() : 0;
 }
 
-class Collector : public benchmark::ConsoleReporter
+// Every run of ours and of tjbench gets the same warm-up and the same timing window, and each
+// comparison runs its two sides back to back, round after round: the machine is shared, so a
+// ratio is taken within one round and the median over the rounds is the figure.
+constexpr double kWarmUpSeconds = 0.5;
+constexpr double kWindowSeconds = 1.0;
+constexpr int kRounds = 5;
+constexpr int kRoundsWithoutGoal = 3;
+
+// Keeps the time of each run instead of printing it.
+class Collector : public benchmark::BenchmarkReporter
 {
 public:
+    bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (!run.error_occurred)
-                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+            milliseconds[run.run_name.function_name] =
+                run.error_occurred ? 0 : run.GetAdjustedRealTime();
     }
     std::map<std::string, double> milliseconds;
 };
 
+// Our figure for one benchmark, run now.
+double Ours(const std::string& name)
+{
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector, "^" + name + "/"); // then its settings
+    const auto m = collector.milliseconds.find(name);
+    return m != collector.milliseconds.end() ? m->second : 0;
+}
+
+template <class Body> void Register(const std::string& name, Body body)
+{
+    benchmark::RegisterBenchmark(name.c_str(), body)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinWarmUpTime(kWarmUpSeconds)
+        ->MinTime(kWindowSeconds);
+}
+
 void RegisterAll()
 {
     for (const DecodeCase& c : DecodeCases())
-        benchmark::RegisterBenchmark(c.name.c_str(),
-                                     [c](benchmark::State& state) {
-                                         for (auto _ : state) {
-                                             std::unique_ptr<Bitmap> b(DecodeOnce(c));
-                                             if (!b) state.SkipWithError("decode failed");
-                                             benchmark::DoNotOptimize(b.get());
-                                         }
-                                     })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    benchmark::RegisterBenchmark("encode/memory",
-                                 [](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         Osp::Media::EncodedPicture out;
-                                         if (Osp::Media::EncodePicture(*gSources.picture,
-                                                                       Osp::Media::IMG_FORMAT_JPG,
-                                                                       out) != 0)
-                                             state.SkipWithError("encode failed");
-                                         benchmark::DoNotOptimize(out.Data());
-                                     }
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("encode/file",
-                                 [](benchmark::State& state) {
-                                     const std::string path = gSources.folder + "/encoded.jpg";
-                                     Osp::Media::Image image;
-                                     image.Construct();
-                                     for (auto _ : state)
-                                         if (image.EncodeToFile(*gSources.picture,
-                                                                Osp::Media::IMG_FORMAT_JPG,
-                                                                path.c_str(), true) != 0)
-                                             state.SkipWithError("encode failed");
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        Register(c.name, [c](benchmark::State& state) {
+            for (auto _ : state) {
+                std::unique_ptr<Bitmap> b(DecodeOnce(c));
+                if (!b) state.SkipWithError("decode failed");
+                benchmark::DoNotOptimize(b.get());
+            }
+        });
+    Register("encode/memory", [](benchmark::State& state) {
+        for (auto _ : state) {
+            Osp::Media::EncodedPicture out;
+            if (Osp::Media::EncodePicture(*gSources.picture, Osp::Media::IMG_FORMAT_JPG, out) != 0)
+                state.SkipWithError("encode failed");
+            benchmark::DoNotOptimize(out.Data());
+        }
+    });
+    Register("encode/file", [](benchmark::State& state) {
+        const std::string path = gSources.folder + "/encoded.jpg";
+        Osp::Media::Image image;
+        image.Construct();
+        for (auto _ : state)
+            if (image.EncodeToFile(*gSources.picture, Osp::Media::IMG_FORMAT_JPG, path.c_str(),
+                                   true) != 0)
+                state.SkipWithError("encode failed");
+    });
 }
 
 // tjbench's figure in milliseconds per picture: the "Comp Perf" or "Decomp Perf" column of
-// its -quiet table (megapixels per second), or 0 when it cannot be run or read.
+// its -quiet table (megapixels per second), or 0 when it cannot be run or read. BGRX is
+// tjbench's nearest to our BGRA: the same four bytes per pixel through the same conversion,
+// the fourth byte 0xFF in both.
 double Tjbench(const std::string& arguments, bool compress)
 {
-    const std::string command = "cd " + gSources.folder + " && tjbench " + arguments +
-                                " -bgrx -benchtime 3 -warmup 1 -quiet -nowrite 2>&1";
+    char timing[64];
+    std::snprintf(timing, sizeof timing, " -benchtime %g -warmup %g", kWindowSeconds,
+                  kWarmUpSeconds);
+    const std::string command = "cd " + gSources.folder + " && tjbench " + arguments + " -bgrx" +
+                                timing + " -quiet -nowrite 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return 0;
     char line[512];
@@ -283,25 +305,42 @@ double Tjbench(const std::string& arguments, bool compress)
     return perf > 0 ? double(kWidth) * kHeight / (perf * 1e6) * 1e3 : 0;
 }
 
-void PrintFigure(const std::string& name, double ms, const std::string& goal, const char* verdict)
+// One goal: our benchmark beside a yardstick, measured back to back in every round.
+struct Comparison
 {
-    std::printf("%-28s %9.2f ms  %-48s %s\n", name.c_str(), ms, goal.c_str(), verdict);
+    std::string name;
+    std::string yardstickName;
+    double factor;
+    std::function<double()> yardstick;
+    std::vector<double> ours, theirs, ratios;
+};
+
+double Median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-bool Compare(const std::map<std::string, double>& ms, const std::string& name, double yardstick,
-             const std::string& yardstickName, double factor)
+void PrintFigure(const std::string& name, double ms, const std::string& goal, const char* verdict)
 {
-    const auto a = ms.find(name);
-    if (a == ms.end() || yardstick <= 0) {
-        PrintFigure(name, 0, "not measured", "MISSED");
+    std::printf("%-28s %9.2f ms  %-58s %s\n", name.c_str(), ms, goal.c_str(), verdict);
+}
+
+bool Report(const Comparison& c)
+{
+    const double ratio = Median(c.ratios);
+    if (c.ratios.empty() || ratio <= 0) {
+        PrintFigure(c.name, 0, "not measured", "MISSED");
         return false;
     }
-    const double ratio = a->second / yardstick;
-    char goal[128];
-    std::snprintf(goal, sizeof goal, "%4.2f x %s (%.2f ms), goal <= %.2f x", ratio,
-                  yardstickName.c_str(), yardstick, factor);
-    PrintFigure(name, a->second, goal, ratio <= factor ? "met" : "MISSED");
-    return ratio <= factor;
+    const auto [low, high] = std::minmax_element(c.ratios.begin(), c.ratios.end());
+    char goal[160];
+    std::snprintf(goal, sizeof goal, "%4.2f x %s (%.2f ms), rounds %.2f..%.2f, goal <= %.2f x",
+                  ratio, c.yardstickName.c_str(), Median(c.theirs), *low, *high, c.factor);
+    PrintFigure(c.name, Median(c.ours), goal, ratio <= c.factor ? "met" : "MISSED");
+    return ratio <= c.factor;
 }
 
 } // namespace
@@ -316,32 +355,47 @@ int main(int argc, char** argv)
     for (const DecodeCase& c : DecodeCases()) MeasureMemory(c);
     benchmark::Initialize(&argc, argv);
     RegisterAll();
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
 
-    const double tjBaseline = Tjbench(gSources.baseline, false);
-    const double tjProgressive = Tjbench(gSources.progressive, false);
-    const double tjEncode = Tjbench(gSources.ppm + " 90 -subsamp 420 -componly", true);
-    const auto& ms = collector.milliseconds;
-
-    std::printf("\nCodecBench on a %d x %d photo, BGRA, one thread (real time per picture)\n",
-                kWidth, kHeight);
-    bool ok = true;
-    ok &= Compare(ms, "decode/full/baseline", tjBaseline, "tjbench", 1.10);
-    ok &= Compare(ms, "decode/full/progressive", tjProgressive, "tjbench", 1.10);
-    ok &= Compare(ms, "encode/memory", tjEncode, "tjbench", 1.10);
-    const auto full = ms.find("decode/full/baseline");
-    ok &= Compare(ms, "decode/76x76/baseline", full != ms.end() ? full->second : 0,
-                  "decode/full/baseline", 0.60);
+    std::vector<Comparison> comparisons = {
+        {"decode/full/baseline", "tjbench", 1.10, [] { return Tjbench(gSources.baseline, false); }},
+        {"decode/full/progressive", "tjbench", 1.10,
+         [] { return Tjbench(gSources.progressive, false); }},
+        {"encode/memory", "tjbench", 1.10,
+         [] { return Tjbench(gSources.ppm + " 90 -subsamp 420 -componly", true); }},
+        {"decode/76x76/baseline", "decode/full/baseline", 0.60,
+         [] { return Ours("decode/full/baseline"); }},
+    };
+    for (int round = 1; round <= kRounds; ++round) {
+        std::printf("round %d of %d:", round, kRounds);
+        for (Comparison& c : comparisons) {
+            const double ours = Ours(c.name), theirs = c.yardstick();
+            std::printf("  %s %.2f / %.2f", c.name.c_str(), ours, theirs);
+            std::fflush(stdout);
+            if (ours <= 0 || theirs <= 0) continue;
+            c.ours.push_back(ours);
+            c.theirs.push_back(theirs);
+            c.ratios.push_back(ours / theirs);
+        }
+        std::printf("\n");
+    }
+    std::map<std::string, double> others;
     for (const char* name : {"decode/1809x1808/baseline", "decode/1809x1808/progressive",
                              "decode/76x76/progressive", "encode/file"}) {
-        const auto m = ms.find(name);
-        PrintFigure(name, m != ms.end() ? m->second : 0,
-                    std::string(name) == "encode/file" ? "with fsync of file and folder; no goal"
-                                                       : "no goal",
-                    "");
+        std::vector<double> times;
+        for (int round = 0; round < kRoundsWithoutGoal; ++round) times.push_back(Ours(name));
+        others[name] = Median(times);
     }
+    benchmark::Shutdown();
+
+    std::printf("\nCodecBench on a %d x %d photo, BGRA, one thread (real time per picture, median "
+                "of %d rounds)\n",
+                kWidth, kHeight, kRounds);
+    bool ok = true;
+    for (const Comparison& c : comparisons) ok &= Report(c);
+    for (const auto& [name, ms] : others)
+        PrintFigure(name, ms,
+                    name == "encode/file" ? "with fsync of file and folder; no goal" : "no goal",
+                    "");
     std::printf("\nPeak heap during one decode, beside the result's own bytes\n");
     for (const auto& [name, m] : gMemory)
         std::printf("%-28s peak %8.2f MB   result %8.2f MB   (%.2f x)\n", name.c_str(),

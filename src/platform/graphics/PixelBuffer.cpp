@@ -9,7 +9,13 @@
 
 namespace Osp::Graphics {
 
-Base::result PixelBuffer::Allocate(int width, int height, int bytesPerPixel)
+namespace {
+
+thread_local bool unfilled = false;
+
+} // namespace
+
+Base::result PixelBuffer::Allocate(int width, int height, int bytesPerPixel, Fill fill)
 {
     assert(width > 0 && height > 0 && bytesPerPixel > 0);
     const std::int64_t pitch = std::int64_t(width) * bytesPerPixel;
@@ -17,7 +23,7 @@ Base::result PixelBuffer::Allocate(int width, int height, int bytesPerPixel)
     if (pitch > INT_MAX || bytes > Bitmap::GetByteLimit()) return Base::E_OUT_OF_MEMORY;
     std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[std::size_t(bytes)]);
     if (!data) return Base::E_OUT_OF_MEMORY;
-    std::memset(data.get(), 0, std::size_t(bytes));
+    if (fill == Fill::Zeros && !unfilled) std::memset(data.get(), 0, std::size_t(bytes));
     mData = std::move(data);
     mWidth = width;
     mHeight = height;
@@ -29,6 +35,16 @@ void PixelBuffer::Release()
 {
     mData.reset();
     mWidth = mHeight = mBytesPerPixel = 0;
+}
+
+UnfilledAllocations::UnfilledAllocations() : mOuter(!unfilled)
+{
+    unfilled = true;
+}
+
+UnfilledAllocations::~UnfilledAllocations()
+{
+    if (mOuter) unfilled = false;
 }
 
 } // namespace Osp::Graphics

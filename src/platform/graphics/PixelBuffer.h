@@ -1,5 +1,5 @@
-// Layer-internal: the contiguous, zero-filled pixel memory behind bitmaps and offscreen
-// canvases, allocated within the bitmap byte limit.
+// Layer-internal: the contiguous pixel memory behind bitmaps, offscreen canvases and the
+// decoders' working rows, allocated within the bitmap byte limit.
 #pragma once
 
 #include "platform/base/Result.h"
@@ -12,11 +12,18 @@ namespace Osp::Graphics {
 class PixelBuffer
 {
 public:
+    enum class Fill
+    {
+        Zeros,
+        None, // for a caller that writes every byte before anything reads it
+    };
+
     // Width × height × bytesPerPixel is computed in 64 bits and checked against
     // Bitmap::GetByteLimit() and the int range of a pitch before anything is allocated.
     // Sizes must be positive. E_OUT_OF_MEMORY when over the limit or when memory cannot be had;
-    // this buffer is then left as it was.
-    Base::result Allocate(int width, int height, int bytesPerPixel);
+    // this buffer is then left as it was. Zero-filled unless `fill` is None or an
+    // UnfilledAllocations lives on this thread.
+    Base::result Allocate(int width, int height, int bytesPerPixel, Fill fill = Fill::Zeros);
     void Release();
 
     std::uint8_t* Data() const { return mData.get(); }
@@ -32,6 +39,21 @@ private:
     int mWidth = 0;
     int mHeight = 0;
     int mBytesPerPixel = 0;
+};
+
+// While one lives on a thread, every PixelBuffer allocated there is left unfilled: a decoder
+// makes its new Bitmap inside one and then writes every pixel, so that a 16 MB picture is not
+// written twice. Scopes nest.
+class UnfilledAllocations
+{
+public:
+    UnfilledAllocations();
+    UnfilledAllocations(const UnfilledAllocations&) = delete;
+    UnfilledAllocations& operator=(const UnfilledAllocations&) = delete;
+    ~UnfilledAllocations();
+
+private:
+    bool mOuter;
 };
 
 } // namespace Osp::Graphics

@@ -1,4 +1,5 @@
-// The platform result of a failed POSIX call in this folder. Internal to the io room.
+// The platform result of a failed POSIX call on a file or folder. Internal to the layer: the
+// io room and the picture files of the media room share this one table.
 #pragma once
 
 #include "platform/base/Result.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/media/PixelBuffer.h"
+#include "platform/media/PixelRows.h"
 
 namespace Osp::Media {
 
@@ -11,7 +11,8 @@ namespace Osp::Media {
 // otherwise false with E_OUT_OF_MEMORY as the last result.
 bool WithinByteLimit(int width, int height, int bytesPerPixel);
 
-// A new zero-filled bitmap, or null with the last result set.
+// A new bitmap whose pixels are left as the allocator gives them, for a decoder that writes
+// every one; null with the last result set.
 Graphics::Bitmap* NewBitmap(const Graphics::Dimension& size, Graphics::BitmapPixelFormat format);
 
 // The bitmap's pixels, locked for the lifetime of this object.

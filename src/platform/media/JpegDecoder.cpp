@@ -1,9 +1,12 @@
 #include "platform/media/JpegDecoder.h"
 
+#include "platform/media/BitmapTarget.h"
 #include "platform/media/DecodedBitmap.h"
 #include "platform/media/ExifBlock.h"
 #include "platform/media/Image.h"
 #include "platform/media/PixelOps.h"
+
+#include <memory>
 
 namespace Osp::Media {
 
@@ -52,12 +55,11 @@ Graphics::Bitmap* DecodeJpeg(const JpegInput& input, const JpegRequest& request)
     const int eighths = SmallestEighths(stored, fit);
     const Graphics::Dimension scaled(JpegSession::ScaledSide(stored.width, eighths),
                                      JpegSession::ScaledSide(stored.height, eighths));
-    const bool direct = scaled == fit && (!argb || orientation <= 1);
-
-    if (direct) {
-        const int bytesPerPixel = argb ? 4 : 2;
-        if (!WithinByteLimit(fit.width, fit.height, bytesPerPixel)) return nullptr;
-        Graphics::Bitmap* bitmap = NewBitmap(fit, request.format);
+    // A fit the DCT reaches exactly, with nothing to turn, goes straight into the bitmap
+    // (RGB565 narrowed by libjpeg itself); anything else goes through the target a band at
+    // a time.
+    if (scaled == fit && (!argb || orientation <= 1)) {
+        std::unique_ptr<Graphics::Bitmap> bitmap(NewBitmap(fit, request.format));
         if (!bitmap) return nullptr;
         Base::result r = Base::E_SUCCESS;
         {
@@ -69,21 +71,15 @@ Graphics::Bitmap* DecodeJpeg(const JpegInput& input, const JpegRequest& request)
                                          static_cast<std::size_t>(locked.Info().pitch)))
                 r = session.Failure();
         }
-        if (Base::IsFailed(r)) {
-            delete bitmap;
-            return Fail(r);
-        }
+        if (Base::IsFailed(r)) return Fail(r);
         Base::SetLastResult(Base::E_SUCCESS);
-        return bitmap;
+        return bitmap.release();
     }
 
-    if (!WithinByteLimit(scaled.width, scaled.height, 4)) return nullptr;
-    PixelBuffer decoded;
-    if (!decoded.Allocate(scaled.width, scaled.height)) return Fail(Base::E_OUT_OF_MEMORY);
-    if (!session.ReadPixels(eighths, false, reinterpret_cast<unsigned char*>(decoded.Data()),
-                            std::size_t(scaled.width) * 4))
-        return Fail(session.Failure());
-    return BitmapFromPixels(decoded.View(), fit, orientation, request.format);
+    BitmapTarget target;
+    if (!target.Construct(scaled, fit, orientation, request.format)) return nullptr;
+    if (!session.ReadRows(eighths, target.Input())) return Fail(session.Failure());
+    return target.Release();
 }
 
 } // namespace Osp::Media

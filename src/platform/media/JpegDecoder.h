@@ -17,7 +17,9 @@ struct JpegRequest
 
 // The DCT scale picks the smallest eighths whose result is at least the fit, so only the
 // area average is left to do; a fit the DCT reaches exactly, with nothing to turn, is decoded
-// straight into the bitmap. Null with the last result set: E_INVALID_DATA,
+// straight into the bitmap. Otherwise the decoded rows pass through the average and the turn
+// a band at a time, so that besides libjpeg's own memory a decode holds its result and a few
+// rows, never the DCT-scaled picture. Null with the last result set: E_INVALID_DATA,
 // E_UNSUPPORTED_FORMAT, E_OUT_OF_MEMORY (over the pixel cap or the byte limit, checked before
 // any pixel memory is taken).
 Graphics::Bitmap* DecodeJpeg(const JpegInput& input, const JpegRequest& request);

@@ -1,6 +1,8 @@
 #include "platform/media/JpegSession.h"
 
+#include "platform/graphics/PixelBuffer.h"
 #include "platform/media/Image.h"
+#include "platform/media/PixelRows.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -16,7 +18,6 @@ namespace {
 
 constexpr std::size_t kMaxExifBytes = 65533; // one APP1 segment
 constexpr unsigned char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
-constexpr int kRowsPerRead = 16;
 
 struct FailureOfCode
 {
@@ -46,7 +47,7 @@ struct JpegSession::State
     ErrorManager error;
     jpeg_progress_mgr progress;
     bool created = false;
-    bool overLimit = false; // a guard of ours stopped the decode
+    Base::result stopped = Base::E_SUCCESS; // what stopped the decode when libjpeg did not
     int markers = 0;
     int maxMarkers = 0;
     int maxScans = 0;
@@ -74,7 +75,7 @@ void Quiet(j_common_ptr) {}
 // Stops the decode through libjpeg's own error path.
 [[noreturn]] void StopOverLimit(j_common_ptr c)
 {
-    StateOf(c)->overLimit = true;
+    StateOf(c)->stopped = Base::E_INVALID_DATA;
     OnError(c);
 }
 
@@ -185,6 +186,24 @@ int JpegSession::ScaledSide(int side, int eighths)
 
 bool JpegSession::ReadPixels(int eighths, bool rgb565, unsigned char* pixels, std::size_t pitch)
 {
+    return Scan(eighths, rgb565, pixels, pitch, nullptr);
+}
+
+bool JpegSession::ReadRows(int eighths, RowSink& sink)
+{
+    Graphics::PixelBuffer band;
+    Base::result r = band.Allocate(ScaledSide(Width(), eighths), kRowsPerRead, 4,
+                                   Graphics::PixelBuffer::Fill::None);
+    if (Base::IsFailed(r)) {
+        mState->stopped = r;
+        return false;
+    }
+    return Scan(eighths, false, band.Data(), std::size_t(band.Pitch()), &sink);
+}
+
+bool JpegSession::Scan(int eighths, bool rgb565, unsigned char* pixels, std::size_t pitch,
+                       RowSink* sink)
+{
     State* s = mState.get();
     j_decompress_ptr d = &s->cinfo;
     if (setjmp(s->error.jump)) return false;
@@ -200,8 +219,12 @@ bool JpegSession::ReadPixels(int eighths, bool rgb565, unsigned char* pixels, st
     while (d->output_scanline < d->output_height) {
         JDIMENSION first = d->output_scanline;
         JDIMENSION count = std::min<JDIMENSION>(kRowsPerRead, d->output_height - first);
-        for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels + (first + i) * pitch;
-        jpeg_read_scanlines(d, rows, count);
+        unsigned char* at = sink ? pixels : pixels + first * pitch;
+        for (JDIMENSION i = 0; i < count; ++i) rows[i] = at + i * pitch;
+        JDIMENSION read = jpeg_read_scanlines(d, rows, count);
+        if (sink)
+            sink->PutRows(int(first), {reinterpret_cast<const std::uint32_t*>(pixels),
+                                       int(d->output_width), int(read)});
     }
     jpeg_finish_decompress(d);
     return true;
@@ -209,7 +232,7 @@ bool JpegSession::ReadPixels(int eighths, bool rgb565, unsigned char* pixels, st
 
 Base::result JpegSession::Failure() const
 {
-    if (mState->overLimit) return Base::E_INVALID_DATA;
+    if (Base::IsFailed(mState->stopped)) return mState->stopped;
     int code = mState->error.mgr.msg_code;
     for (const FailureOfCode& f : kFailures)
         if (f.code == code) return f.result;

@@ -17,6 +17,7 @@
 namespace Osp::Media {
 
 struct DecodeLimits;
+class RowSink;
 
 struct JpegInput
 {
@@ -49,6 +50,12 @@ public:
     // ScaledSide(Width(), eighths) × ScaledSide(Height(), eighths) pixels. False with
     // Failure() set.
     bool ReadPixels(int eighths, bool rgb565, unsigned char* pixels, std::size_t pitch);
+    // Decodes at the DCT scale as BGRA words and hands them to `sink` in bands of at most
+    // kRowsPerRead rows, so that only one band is held at a time. False with Failure() set;
+    // the sink may then have had some of the rows.
+    bool ReadRows(int eighths, RowSink& sink);
+
+    static constexpr int kRowsPerRead = 16;
 
     // A side of the picture at the DCT scale eighths / 8, as libjpeg rounds it.
     static int ScaledSide(int side, int eighths);
@@ -59,6 +66,10 @@ public:
     struct State;
 
 private:
+    // The one scanline loop: rows go to `pixels` at their place in the picture, or with a
+    // sink, to the band at `pixels` and then to the sink.
+    bool Scan(int eighths, bool rgb565, unsigned char* pixels, std::size_t pitch, RowSink* sink);
+
     std::unique_ptr<State> mState;
 };
 

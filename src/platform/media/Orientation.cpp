@@ -1,5 +1,6 @@
 #include "platform/media/PixelOps.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Osp::Media {
@@ -39,23 +40,37 @@ Graphics::Dimension UprightSize(const Graphics::Dimension& stored, int orientati
     return TurnOf(orientation).swap ? Graphics::Dimension(stored.height, stored.width) : stored;
 }
 
-void OrientInto(const PixelView& source, int orientation, std::uint32_t* target)
+void OrientBand(const PixelView& band, int first, int storedHeight, int orientation,
+                std::uint32_t* target)
 {
     const Turn& t = TurnOf(orientation);
-    const std::ptrdiff_t w = source.width, h = source.height;
-    const std::ptrdiff_t outW = t.swap ? h : w, outH = t.swap ? w : h;
-    // Along a target row the stored x moves (no swap) or the stored y moves (swap).
-    const std::ptrdiff_t step = t.swap ? (t.mirrorY ? -w : w) : (t.mirrorX ? -1 : 1);
-    for (std::ptrdiff_t y = 0; y < outH; ++y) {
-        std::ptrdiff_t sx = t.swap ? y : 0, sy = t.swap ? 0 : y;
-        if (t.mirrorX) sx = w - 1 - sx;
-        if (t.mirrorY) sy = h - 1 - sy;
-        const std::uint32_t* from = source.pixels + sy * w + sx;
-        std::uint32_t* to = target + y * outW;
-        if (step == 1)
-            std::memcpy(to, from, std::size_t(outW) * sizeof *to);
-        else
-            for (std::ptrdiff_t x = 0; x < outW; ++x) to[x] = from[x * step];
+    const std::ptrdiff_t w = band.width, h = storedHeight, rows = band.height;
+    if (!t.swap) {
+        // Stored row y is upright row y (mirrorY: h - 1 - y), read backwards with mirrorX.
+        for (std::ptrdiff_t r = 0; r < rows; ++r) {
+            const std::ptrdiff_t y = first + r;
+            const std::uint32_t* from = band.pixels + r * w;
+            std::uint32_t* to = target + (t.mirrorY ? h - 1 - y : y) * w;
+            if (t.mirrorX)
+                std::reverse_copy(from, from + w, to);
+            else
+                std::memcpy(to, from, std::size_t(w) * sizeof *to);
+        }
+        return;
+    }
+    // Stored (x, y) is upright (y, x), mirrored along the flagged stored axes: the band fills
+    // a run of `rows` pixels in every upright row, so each write stays within a cache line or
+    // two while the reads walk down the band's columns.
+    for (std::ptrdiff_t x = 0; x < w; ++x) {
+        std::uint32_t* to = target + (t.mirrorX ? w - 1 - x : x) * h;
+        const std::uint32_t* from = band.pixels + x;
+        if (t.mirrorY) {
+            to += h - 1 - first;
+            for (std::ptrdiff_t r = 0; r < rows; ++r) to[-r] = from[r * w];
+        } else {
+            to += first;
+            for (std::ptrdiff_t r = 0; r < rows; ++r) to[r] = from[r * w];
+        }
     }
 }
 

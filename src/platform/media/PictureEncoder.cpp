@@ -1,7 +1,7 @@
 #include "platform/media/PictureEncoder.h"
 
+#include "platform/graphics/PixelBuffer.h"
 #include "platform/media/DecodedBitmap.h"
-#include "platform/media/PixelBuffer.h"
 #include "platform/media/PixelOps.h"
 
 #include <QBuffer>
@@ -21,7 +21,7 @@ struct BgraPixels
     int width = 0;
     int height = 0;
     int pitch = 0;
-    PixelBuffer widened;
+    Graphics::PixelBuffer widened;
 };
 
 Base::result BgraOf(const Graphics::BufferInfo& info, BgraPixels& out)
@@ -33,14 +33,16 @@ Base::result BgraOf(const Graphics::BufferInfo& info, BgraPixels& out)
         out.pitch = info.pitch;
         return Base::E_SUCCESS;
     }
-    if (!out.widened.Allocate(info.width, info.height)) return Base::E_OUT_OF_MEMORY;
+    Base::result r =
+        out.widened.Allocate(info.width, info.height, 4, Graphics::PixelBuffer::Fill::None);
+    if (Base::IsFailed(r)) return r;
     for (int y = 0; y < info.height; ++y)
         WidenFromRgb565(reinterpret_cast<const std::uint16_t*>(
                             static_cast<const unsigned char*>(info.pPixels) + y * info.pitch),
-                        out.widened.Data() + std::size_t(y) * info.width,
+                        reinterpret_cast<std::uint32_t*>(out.widened.Row(y)),
                         static_cast<std::size_t>(info.width));
-    out.pixels = reinterpret_cast<const unsigned char*>(out.widened.Data());
-    out.pitch = info.width * 4;
+    out.pixels = out.widened.Data();
+    out.pitch = out.widened.Pitch();
     return Base::E_SUCCESS;
 }
 

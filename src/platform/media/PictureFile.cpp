@@ -1,9 +1,11 @@
 #include "platform/media/PictureFile.h"
 
+#include "platform/io/ErrnoResult.h"
 #include "platform/io/VirtualFolders.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,27 +13,10 @@ namespace Osp::Media {
 
 namespace {
 
-struct ErrnoResult
-{
-    int error;
-    Base::result result;
-};
-
-constexpr ErrnoResult kErrnoResults[] = {
-    {ENOENT, Base::E_FILE_NOT_FOUND},     {ENOTDIR, Base::E_FILE_NOT_FOUND},
-    {EACCES, Base::E_ILLEGAL_ACCESS},     {EPERM, Base::E_ILLEGAL_ACCESS},
-    {EEXIST, Base::E_FILE_ALREADY_EXIST}, {ENOMEM, Base::E_OUT_OF_MEMORY},
-    {EISDIR, Base::E_UNSUPPORTED_FORMAT},
-};
+// libjpeg reads 4 KB at a time, and stdio would fetch each with its own system call.
+constexpr std::size_t kStreamBuffer = 64 * 1024;
 
 } // namespace
-
-Base::result ResultFromErrno(int error)
-{
-    for (const ErrnoResult& e : kErrnoResults)
-        if (e.error == error) return e.result;
-    return Base::E_IO;
-}
 
 PictureFile::~PictureFile()
 {
@@ -47,10 +32,10 @@ Base::result PictureFile::Open(const Base::String& path)
     Base::result r = Io::VirtualFolders::ToReal(path, real);
     if (Base::IsFailed(r)) return r;
     mFd = open(real.c_str(), O_RDONLY | O_CLOEXEC);
-    if (mFd < 0) return ResultFromErrno(errno);
+    if (mFd < 0) return Io::ResultFromErrno(errno);
     struct stat st
     {};
-    if (fstat(mFd, &st) != 0) return ResultFromErrno(errno);
+    if (fstat(mFd, &st) != 0) return Io::ResultFromErrno(errno);
     return S_ISREG(st.st_mode) ? Base::E_SUCCESS : Base::E_UNSUPPORTED_FORMAT;
 }
 
@@ -68,7 +53,10 @@ std::size_t PictureFile::ReadHead(unsigned char* bytes, std::size_t size) const
 
 std::FILE* PictureFile::Stream()
 {
-    if (!mStream && mFd >= 0) mStream = fdopen(mFd, "rb");
+    if (mStream || mFd < 0) return mStream;
+    mStream = fdopen(mFd, "rb");
+    mBuffer.reset(new (std::nothrow) char[kStreamBuffer]);
+    if (mStream && mBuffer) setvbuf(mStream, mBuffer.get(), _IOFBF, kStreamBuffer);
     return mStream;
 }
 

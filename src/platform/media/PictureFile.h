@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace Osp::Media {
@@ -32,9 +33,7 @@ public:
 private:
     int mFd = -1;
     std::FILE* mStream = nullptr;
+    std::unique_ptr<char[]> mBuffer; // the stream's buffer, freed after the stream is closed
 };
-
-// The platform result for an errno value of a file operation.
-Base::result ResultFromErrno(int error);
 
 } // namespace Osp::Media

@@ -1,6 +1,6 @@
 #include "platform/media/SafeWrite.h"
 
-#include "platform/media/PictureFile.h"
+#include "platform/io/ErrnoResult.h"
 
 #include <atomic>
 #include <cerrno>
@@ -44,11 +44,11 @@ Base::result WriteAll(int fd, const unsigned char* bytes, std::size_t size)
     while (size > 0) {
         ssize_t n = write(fd, bytes, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return ResultFromErrno(n < 0 ? errno : EIO);
+        if (n <= 0) return Io::ResultFromErrno(n < 0 ? errno : EIO);
         bytes += n;
         size -= static_cast<std::size_t>(n);
     }
-    return fsync(fd) == 0 ? Base::E_SUCCESS : ResultFromErrno(errno);
+    return fsync(fd) == 0 ? Base::E_SUCCESS : Io::ResultFromErrno(errno);
 }
 
 std::string TemporaryName()
@@ -93,7 +93,7 @@ Base::result WriteUnnamed(int dirFd, int fileFd, const std::string& name,
     char procPath[64];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fileFd);
     if (linkat(AT_FDCWD, procPath, dirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        return ResultFromErrno(errno);
+        return Io::ResultFromErrno(errno);
     return Base::E_SUCCESS;
 }
 
@@ -103,13 +103,13 @@ Base::result PublishNamed(int dirFd, const std::string& temporary, const std::st
     if (overwrite)
         return renameat(dirFd, temporary.c_str(), dirFd, name.c_str()) == 0
                    ? Base::E_SUCCESS
-                   : ResultFromErrno(errno);
+                   : Io::ResultFromErrno(errno);
     if (renameat2(dirFd, temporary.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0)
         return Base::E_SUCCESS;
-    if (errno != EINVAL && errno != ENOSYS) return ResultFromErrno(errno);
+    if (errno != EINVAL && errno != ENOSYS) return Io::ResultFromErrno(errno);
     // A file system without RENAME_NOREPLACE: a hard link fails just as well on a taken name.
     if (linkat(dirFd, temporary.c_str(), dirFd, name.c_str(), 0) != 0)
-        return ResultFromErrno(errno);
+        return Io::ResultFromErrno(errno);
     unlinkat(dirFd, temporary.c_str(), 0);
     return Base::E_SUCCESS;
 }
@@ -124,7 +124,7 @@ Base::result WriteNamed(int dirFd, const std::string& name, const unsigned char*
     for (int attempt = 0; attempt < kNameAttempts && file.Get() < 0; ++attempt) {
         temporary = TemporaryName();
         file.Reset(openat(dirFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (file.Get() < 0 && errno != EEXIST) return ResultFromErrno(errno);
+        if (file.Get() < 0 && errno != EEXIST) return Io::ResultFromErrno(errno);
     }
     if (file.Get() < 0) return Base::E_IO;
     Base::result r = WriteAll(file.Get(), bytes, size);
@@ -144,7 +144,7 @@ Base::result SafeWrite(const std::string& realPath, const unsigned char* bytes, 
     if (name.empty() || name == "." || name == "..") return Base::E_INVALID_ARG;
 
     Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) return ResultFromErrno(errno);
+    if (dir.Get() < 0) return Io::ResultFromErrno(errno);
     struct stat st
     {};
     if (!overwrite && fstatat(dir.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
@@ -158,7 +158,7 @@ Base::result SafeWrite(const std::string& realPath, const unsigned char* bytes, 
     else
         r = WriteNamed(dir.Get(), name, bytes, size, overwrite);
     if (Base::IsFailed(r)) return r;
-    return fsync(dir.Get()) == 0 ? Base::E_SUCCESS : ResultFromErrno(errno);
+    return fsync(dir.Get()) == 0 ? Base::E_SUCCESS : Io::ResultFromErrno(errno);
 }
 
 } // namespace Osp::Media

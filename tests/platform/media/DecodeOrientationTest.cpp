@@ -79,8 +79,8 @@ TEST_F(DecodeOrientationTest, EveryExifOrientationOfTheSamePhoto)
             ASSERT_EQ(rgb565->GetWidth(), stored.width);
             ASSERT_EQ(rgb565->GetHeight(), stored.height);
             std::vector<std::uint32_t> words = Pixels(*rgb565), upright(words.size());
-            Media::OrientInto({words.data(), stored.width, stored.height}, orientation,
-                              upright.data());
+            Media::OrientBand({words.data(), stored.width, stored.height}, 0, stored.height,
+                              orientation, upright.data());
             std::vector<std::uint16_t> narrowed(argbPixels.size());
             Media::NarrowToRgb565(argbPixels.data(), narrowed.data(), narrowed.size());
             std::vector<std::uint32_t> expected565(narrowed.begin(), narrowed.end());
@@ -132,5 +132,39 @@ TEST_F(DecodeOrientationTest, InvalidOrientationLeavesThePictureAsStored)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->GetWidth(), 47) << c.value << " type " << c.type;
         EXPECT_EQ(b->GetHeight(), 33) << c.value << " type " << c.type;
+    }
+}
+
+// Turning and averaging go a band of rows at a time: the picture must come out exactly as the
+// stored decode turned as a whole, for every orientation, at full size and through the
+// average, in sizes that leave a short last band.
+TEST_F(DecodeOrientationTest, BandsTurnExactlyAsTheWholePicture)
+{
+    struct Size
+    {
+        int w, h, box;
+    } sizes[] = {{47, 33, 0}, {47, 33, 20}, {131, 70, 30}, {131, 70, 0}};
+    for (const Size& s : sizes) {
+        const std::string jpeg = Crafted::Jpeg(s.w, s.h);
+        BitmapPtr stored =
+            Decode(dir.write("stored.jpg", jpeg), BITMAP_PIXEL_FORMAT_ARGB8888, s.box, s.box);
+        ASSERT_NE(stored, nullptr);
+        const int w = stored->GetWidth(), h = stored->GetHeight();
+        const std::vector<std::uint32_t> storedPixels = Pixels(*stored);
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " box " +
+                         std::to_string(s.box) + " orientation " + std::to_string(orientation));
+            const std::string path =
+                dir.write("turned.jpg", Crafted::AfterSoi(jpeg, Crafted::ExifSegment(orientation)));
+            BitmapPtr turned = Decode(path, BITMAP_PIXEL_FORMAT_ARGB8888, s.box, s.box);
+            ASSERT_NE(turned, nullptr);
+            const Graphics::Dimension upright = Media::UprightSize({w, h}, orientation);
+            ASSERT_EQ(turned->GetWidth(), upright.width);
+            ASSERT_EQ(turned->GetHeight(), upright.height);
+            std::vector<std::uint32_t> expected(storedPixels.size());
+            Media::OrientBand({storedPixels.data(), w, h}, 0, h, orientation, expected.data());
+            const std::vector<std::uint32_t> actual = Pixels(*turned);
+            EXPECT_SAME_PIXELS(expected.data(), actual.data(), upright.width, upright.height, 32);
+        }
     }
 }

@@ -256,6 +256,50 @@ TEST_F(ImageDecodeTest, LosslessFormatsKeepEveryPixel)
     }
 }
 
+// New bitmaps are not zero-filled, so every path must write every pixel: memory of the
+// result's size is filled with a marker and freed just before each decode, so that a pixel
+// left unwritten shows as the marker. An ARGB8888 pixel is never transparent; an RGB565 one
+// (as stored) must be the narrowed ARGB8888 decode of the picture without its orientation.
+TEST_F(ImageDecodeTest, EveryPathWritesEveryPixel)
+{
+    const std::string jpeg = Crafted::Jpeg(131, 70);
+    const std::string plain = dir.write("plain.jpg", jpeg);
+    const std::string turned =
+        dir.write("turned.jpg", Crafted::AfterSoi(jpeg, Crafted::ExifSegment(6)));
+    const std::string png = dir.write("p.png", Crafted::QtEncoded(131, 70, "png"));
+    struct Case
+    {
+        const std::string *path, *stored;
+        int box;
+    } cases[] = {{&plain, &plain, 0},  {&plain, &plain, 66},  {&plain, &plain, 30},
+                 {&turned, &plain, 0}, {&turned, &plain, 30}, {&png, &png, 0},
+                 {&png, &png, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.path + " box " + std::to_string(c.box));
+        BitmapPtr stored = Decode(*c.stored, BITMAP_PIXEL_FORMAT_ARGB8888, c.box, c.box);
+        ASSERT_NE(stored, nullptr);
+        const std::vector<std::uint32_t> narrowed = Narrowed(Pixels(*stored));
+        const std::size_t bytes = narrowed.size() * 4;
+        stored.reset();
+        for (auto format : kFormats) {
+            {
+                std::vector<unsigned char> marker(bytes, 0x5A);
+                ASSERT_EQ(marker[bytes / 2], 0x5A);
+            }
+            BitmapPtr b = Decode(*c.path, format, c.box, c.box);
+            ASSERT_NE(b, nullptr);
+            const std::vector<std::uint32_t> px = Pixels(*b);
+            if (format == BITMAP_PIXEL_FORMAT_ARGB8888) {
+                std::size_t transparent = 0;
+                for (std::uint32_t p : px) transparent += (p >> 24) != 0xFF;
+                EXPECT_EQ(transparent, 0u);
+            } else {
+                EXPECT_EQ(px, narrowed);
+            }
+        }
+    }
+}
+
 // The DCT-scaled decode into a small box agrees with an area average of the full decode, up
 // to the small differences of the scaled transform.
 TEST_F(ImageDecodeTest, PhotoIntoBoxesAgreesWithFullDecode)
@@ -277,13 +321,12 @@ TEST_F(ImageDecodeTest, PhotoIntoBoxesAgreesWithFullDecode)
         ASSERT_NE(b, nullptr);
         ASSERT_EQ(b->GetWidth(), c.w);
         ASSERT_EQ(b->GetHeight(), c.h);
-        Media::PixelBuffer reference;
-        ASSERT_TRUE(Media::AreaAverage({fullPixels.data(), 2560, 1600}, reference, {c.w, c.h}));
+        std::vector<std::uint32_t> reference = AreaAveraged(fullPixels, 2560, 1600, c.w, c.h);
         std::vector<std::uint32_t> got = Pixels(*b);
         double total = 0;
         for (std::size_t i = 0; i < got.size(); ++i)
             for (int shift : {0, 8, 16}) {
-                int d = int((got[i] >> shift) & 0xFF) - int((reference.Data()[i] >> shift) & 0xFF);
+                int d = int((got[i] >> shift) & 0xFF) - int((reference[i] >> shift) & 0xFF);
                 total += std::abs(d);
             }
         EXPECT_LE(total / (3.0 * got.size()), 1.0);

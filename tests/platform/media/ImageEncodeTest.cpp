@@ -115,6 +115,9 @@ TEST_F(ImageEncodeTest, NeverReplacesUnlessAsked)
     fs::create_directory(dir.file("folder.jpg"));
     EXPECT_EQ(Encode(*b, Media::IMG_FORMAT_JPG, dir.file("folder.jpg"), false),
               Base::E_FILE_ALREADY_EXIST);
+    // Not even when asked: a folder is no picture to replace, and the temporary goes again.
+    EXPECT_EQ(Encode(*b, Media::IMG_FORMAT_JPG, dir.file("folder.jpg"), true), Base::E_INVALID_ARG);
+    EXPECT_TRUE(fs::is_directory(dir.file("folder.jpg")));
 
     ASSERT_EQ(Encode(*b, Media::IMG_FORMAT_JPG, path, true), Base::E_SUCCESS);
     EXPECT_NE(Decode(path, BITMAP_PIXEL_FORMAT_ARGB8888), nullptr);

@@ -4,16 +4,47 @@
 
 #include "platform/graphics/Bitmap.h"
 #include "platform/io/VirtualFolders.h"
+#include "platform/media/AreaAverager.h"
 #include "platform/media/Image.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Collects the rows a stage hands on into one picture, checking that they come in order.
+class CollectedRows : public Osp::Media::RowSink
+{
+public:
+    CollectedRows(int width, int height) : pixels(std::size_t(width) * height) {}
+    void PutRows(int first, const Osp::Media::PixelView& band) override
+    {
+        EXPECT_EQ(first, next);
+        next = first + band.height;
+        std::memcpy(pixels.data() + std::size_t(first) * band.width, band.pixels,
+                    std::size_t(band.width) * band.height * 4);
+    }
+    std::vector<std::uint32_t> pixels;
+    int next = 0;
+};
+
+// `source` area-averaged down to tw × th, its rows fed in bands of `bandRows`.
+inline std::vector<std::uint32_t> AreaAveraged(const std::vector<std::uint32_t>& source, int w,
+                                               int h, int tw, int th, int bandRows = 16)
+{
+    CollectedRows out(tw, th);
+    Osp::Media::AreaAverager averager;
+    EXPECT_TRUE(averager.Construct({w, h}, {tw, th}, out));
+    for (int y = 0; y < h; y += bandRows)
+        averager.PutRows(y, {source.data() + std::size_t(y) * w, w, std::min(bandRows, h - y)});
+    EXPECT_EQ(out.next, th);
+    return out.pixels;
+}
 
 class MediaTest : public ::testing::Test
 {

@@ -1,4 +1,5 @@
 #include "CraftedPictures.h"
+#include "MediaFixture.h"
 
 #include "platform/media/PixelOps.h"
 #include "support/PixelCompare.h"
@@ -60,35 +61,57 @@ static std::vector<std::uint32_t> SlowAreaAverage(const std::vector<std::uint32_
 }
 
 // Fixed-point weights stay within one level of the exact mean; an untouched size and a
-// uniform area come out exact.
-TEST(AreaAverage, AgreesWithTheExactTwoDimensionalMean)
+// uniform area come out exact; the bands the rows arrive in change no bit.
+TEST(AreaAverager, AgreesWithTheExactTwoDimensionalMean)
 {
     const std::vector<std::uint32_t> noise = Crafted::Noise(47, 33, 7);
     const Dimension targets[] = {{47, 33}, {46, 32}, {23, 16}, {10, 7}, {1, 1}, {47, 1}, {3, 33}};
     for (const Dimension& t : targets) {
         SCOPED_TRACE(std::to_string(t.width) + "x" + std::to_string(t.height));
-        Media::PixelBuffer out;
-        ASSERT_TRUE(Media::AreaAverage({noise.data(), 47, 33}, out, t));
+        std::vector<std::uint32_t> out = AreaAveraged(noise, 47, 33, t.width, t.height);
         std::vector<std::uint32_t> exact = SlowAreaAverage(noise, 47, 33, t.width, t.height);
         int worst = 0;
         for (std::size_t i = 0; i < exact.size(); ++i)
             for (int k = 0; k < 4; ++k)
                 worst = std::max(worst, std::abs(int((exact[i] >> (8 * k)) & 0xFF) -
-                                                 int((out.Data()[i] >> (8 * k)) & 0xFF)));
+                                                 int((out[i] >> (8 * k)) & 0xFF)));
         EXPECT_LE(worst, 1);
         if (t == Dimension(47, 33)) {
-            EXPECT_SAME_PIXELS(noise.data(), out.Data(), 47, 33, 32);
+            EXPECT_SAME_PIXELS(noise.data(), out.data(), 47, 33, 32);
+        }
+        for (int bandRows : {1, 5, 33}) {
+            std::vector<std::uint32_t> banded =
+                AreaAveraged(noise, 47, 33, t.width, t.height, bandRows);
+            EXPECT_SAME_PIXELS(out.data(), banded.data(), t.width, t.height, 32);
         }
     }
     const std::vector<std::uint32_t> uniform(101 * 7, 0x80C0FF01u);
-    Media::PixelBuffer out;
-    ASSERT_TRUE(Media::AreaAverage({uniform.data(), 101, 7}, out, {13, 3}));
     const std::vector<std::uint32_t> expected(13 * 3, 0x80C0FF01u);
-    EXPECT_SAME_PIXELS(expected.data(), out.Data(), 13, 3, 32);
+    std::vector<std::uint32_t> out = AreaAveraged(uniform, 101, 7, 13, 3);
+    EXPECT_SAME_PIXELS(expected.data(), out.data(), 13, 3, 32);
 }
 
-// A 3 × 2 picture (a b c / d e f) read upright under each EXIF orientation.
-TEST(OrientInto, AllEightOrientations)
+// More target rows than fit in one band, and a shrink by less than one pixel, where nearly
+// every source row adds to two target rows.
+TEST(AreaAverager, TallPicturesAndSlightShrinks)
+{
+    const std::vector<std::uint32_t> noise = Crafted::Noise(9, 300, 3);
+    for (Dimension t : {Dimension(9, 299), Dimension(8, 150), Dimension(5, 37)}) {
+        SCOPED_TRACE(std::to_string(t.width) + "x" + std::to_string(t.height));
+        std::vector<std::uint32_t> out = AreaAveraged(noise, 9, 300, t.width, t.height, 7);
+        std::vector<std::uint32_t> exact = SlowAreaAverage(noise, 9, 300, t.width, t.height);
+        int worst = 0;
+        for (std::size_t i = 0; i < exact.size(); ++i)
+            for (int k = 0; k < 4; ++k)
+                worst = std::max(worst, std::abs(int((exact[i] >> (8 * k)) & 0xFF) -
+                                                 int((out[i] >> (8 * k)) & 0xFF)));
+        EXPECT_LE(worst, 1);
+    }
+}
+
+// A 3 × 2 picture (a b c / d e f) read upright under each EXIF orientation, whole and a row
+// at a time.
+TEST(OrientBand, AllEightOrientations)
 {
     const std::vector<std::uint32_t> stored = {'a', 'b', 'c', 'd', 'e', 'f'};
     struct Case
@@ -105,9 +128,12 @@ TEST(OrientInto, AllEightOrientations)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Media::UprightSize({3, 2}, c.orientation), c.size) << c.orientation;
-        std::vector<std::uint32_t> out(6);
-        Media::OrientInto({stored.data(), 3, 2}, c.orientation, out.data());
-        EXPECT_EQ(out, c.upright) << "orientation " << c.orientation;
+        std::vector<std::uint32_t> whole(6), byRows(6);
+        Media::OrientBand({stored.data(), 3, 2}, 0, 2, c.orientation, whole.data());
+        for (int y = 0; y < 2; ++y)
+            Media::OrientBand({stored.data() + 3 * y, 3, 1}, y, 2, c.orientation, byRows.data());
+        EXPECT_EQ(whole, c.upright) << "orientation " << c.orientation;
+        EXPECT_EQ(byRows, c.upright) << "orientation " << c.orientation << " by rows";
     }
 }
 
