@@ -8,12 +8,13 @@
 #include "imaging/Bitmaps.h"
 #include "platform/base/ArrayList.h"
 #include "platform/base/Integer.h"
-#include "platform/io/VirtualFolders.h"
 #include "platform/media/Image.h"
 
 #include "support/EventLoop.h"
 #include "support/PixelCompare.h"
+#include "support/RealPaths.h"
 #include "support/TempDir.h"
+#include "support/TestBitmaps.h"
 
 #include <QImage>
 #include <QProcess>
@@ -71,7 +72,6 @@ protected:
     void SetUp() override
     {
         EventLoop::Ensure();
-        Osp::Io::VirtualFolders::SetIdentity(true);
         ASSERT_TRUE(fs::exists(toolPath())) << toolPath();
     }
 
@@ -83,6 +83,7 @@ protected:
         return path;
     }
 
+    const RealPaths realPaths;
     TempDir dir;
 };
 
@@ -144,21 +145,12 @@ std::unique_ptr<Bitmap> editedInProcess(const std::string& path, const LuStdSett
 // The picture as ARGB8888 words, an RGB565 one widened as the bitmap model widens it.
 std::vector<std::uint32_t> wordsOf(Bitmap& b)
 {
-    BufferInfo info;
-    EXPECT_EQ(b.Lock(info), 0u);
-    std::vector<std::uint32_t> words;
-    for (int y = 0; y < info.height; ++y) {
-        const auto* row = static_cast<const unsigned char*>(info.pPixels) + y * info.pitch;
-        for (int x = 0; x < info.width; ++x) {
-            if (info.bitsPerPixel == 32) {
-                words.push_back(reinterpret_cast<const std::uint32_t*>(row)[x]);
-            } else {
-                const std::uint16_t p = reinterpret_cast<const std::uint16_t*>(row)[x];
-                words.push_back(pack8888(255, red8Of565(p), green8Of565(p), blue8Of565(p)));
-            }
+    std::vector<std::uint32_t> words = TestBitmaps::Words(b);
+    if (b.GetBitsPerPixel() == 16)
+        for (std::uint32_t& word : words) {
+            const auto p = std::uint16_t(word);
+            word = pack8888(255, red8Of565(p), green8Of565(p), blue8Of565(p));
         }
-    }
-    b.Unlock();
     return words;
 }
 

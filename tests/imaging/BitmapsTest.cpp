@@ -2,12 +2,12 @@
 
 #include "imaging/BitmapFrame.h"
 #include "platform/base/Result.h"
+#include "support/TestBitmaps.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -16,36 +16,6 @@ using namespace LuFunctions;
 using namespace Osp::Graphics;
 
 namespace {
-
-std::unique_ptr<Bitmap> makeBitmap(int w, int h, BitmapPixelFormat format,
-                                   const std::function<std::uint32_t(int, int)>& pixel)
-{
-    auto b = std::make_unique<Bitmap>();
-    EXPECT_EQ(b->Construct(Dimension(w, h), format), 0u);
-    BufferInfo info;
-    EXPECT_EQ(b->Lock(info), 0u);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (info.bitsPerPixel == 16)
-                static_cast<std::uint16_t*>(info.pPixels)[y * w + x] = std::uint16_t(pixel(x, y));
-            else
-                static_cast<std::uint32_t*>(info.pPixels)[y * w + x] = pixel(x, y);
-        }
-    b->Unlock();
-    return b;
-}
-
-std::vector<std::uint32_t> pixelsOf(Bitmap& b)
-{
-    BufferInfo info;
-    EXPECT_EQ(b.Lock(info), 0u);
-    std::vector<std::uint32_t> out;
-    for (int i = 0; i < info.width * info.height; ++i)
-        out.push_back(info.bitsPerPixel == 16 ? static_cast<const std::uint16_t*>(info.pPixels)[i]
-                                              : static_cast<const std::uint32_t*>(info.pPixels)[i]);
-    b.Unlock();
-    return out;
-}
 
 std::uint32_t pattern(int x, int y)
 {
@@ -178,14 +148,14 @@ TEST(Bitmaps, CentringTruncatesTowardZero)
 TEST(Bitmaps, CopyAndBlockKeepFormatAndPixels)
 {
     for (auto format : {BITMAP_PIXEL_FORMAT_RGB565, BITMAP_PIXEL_FORMAT_ARGB8888}) {
-        auto source = makeBitmap(47, 33, format, [](int x, int y) { return pattern(x, y); });
+        auto source = TestBitmaps::Make(47, 33, format, [](int x, int y) { return pattern(x, y); });
         std::unique_ptr<Bitmap> copy(getCopy(*source));
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->GetPixelColorFormat(), format);
-        EXPECT_EQ(pixelsOf(*copy), pixelsOf(*source));
+        EXPECT_EQ(TestBitmaps::Words(*copy), TestBitmaps::Words(*source));
         std::unique_ptr<Bitmap> block(getBlock(*source, Rectangle(46, 32, 1, 1)));
         ASSERT_TRUE(block);
-        EXPECT_EQ(pixelsOf(*block).front(), pixelsOf(*source).back());
+        EXPECT_EQ(TestBitmaps::Words(*block).front(), TestBitmaps::Words(*source).back());
         EXPECT_EQ(getBlock(*source, Rectangle(46, 32, 2, 1)), nullptr);
         EXPECT_EQ(getBlock(*source, invalidRect), nullptr);
     }
@@ -195,25 +165,26 @@ TEST(Bitmaps, CopyAndBlockKeepFormatAndPixels)
 
 TEST(Bitmaps, PlacingFailsWhenTheSourceDoesNotFit)
 {
-    auto dest = makeBitmap(100, 100, BITMAP_PIXEL_FORMAT_ARGB8888, [](int, int) { return 7; });
-    auto same = makeBitmap(100, 100, BITMAP_PIXEL_FORMAT_ARGB8888, pattern);
+    auto dest =
+        TestBitmaps::Make(100, 100, BITMAP_PIXEL_FORMAT_ARGB8888, [](int, int) { return 7; });
+    auto same = TestBitmaps::Make(100, 100, BITMAP_PIXEL_FORMAT_ARGB8888, pattern);
     EXPECT_TRUE(bmpToBmpCenter(*dest, *same));
-    EXPECT_EQ(pixelsOf(*dest), pixelsOf(*same)) << "copied at (0, 0)";
+    EXPECT_EQ(TestBitmaps::Words(*dest), TestBitmaps::Words(*same)) << "copied at (0, 0)";
 
-    auto wider = makeBitmap(101, 10, BITMAP_PIXEL_FORMAT_ARGB8888, pattern);
-    const auto before = pixelsOf(*dest);
+    auto wider = TestBitmaps::Make(101, 10, BITMAP_PIXEL_FORMAT_ARGB8888, pattern);
+    const auto before = TestBitmaps::Words(*dest);
     EXPECT_FALSE(bmpToBmpCenter(*dest, *wider));
     EXPECT_FALSE(bmpToBmp(*dest, *same, Point(1, 0)));
     EXPECT_FALSE(bmpToBmp(*dest, *same, Point(0, 1)));
     EXPECT_FALSE(bmpToBmp(*dest, *same, Point(INT_MAX, 0))) << "no wrap-around";
-    EXPECT_EQ(pixelsOf(*dest), before) << "a failed placement writes nothing";
+    EXPECT_EQ(TestBitmaps::Words(*dest), before) << "a failed placement writes nothing";
 
     // 47 × 33 centred into 50 × 40 lands at (1, 3), converted to RGB565 by truncation.
-    auto small =
-        makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888, [](int, int) { return 0xFF0F0F0Fu; });
-    auto target = makeBitmap(50, 40, BITMAP_PIXEL_FORMAT_RGB565, [](int, int) { return 0; });
+    auto small = TestBitmaps::Make(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888,
+                                   [](int, int) { return 0xFF0F0F0Fu; });
+    auto target = TestBitmaps::Make(50, 40, BITMAP_PIXEL_FORMAT_RGB565, [](int, int) { return 0; });
     EXPECT_TRUE(bmpToBmpCenter(*target, *small));
-    const auto px = pixelsOf(*target);
+    const auto px = TestBitmaps::Words(*target);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 50; ++x) {
             const bool inside = x >= 1 && x < 48 && y >= 3 && y < 36;
@@ -223,41 +194,43 @@ TEST(Bitmaps, PlacingFailsWhenTheSourceDoesNotFit)
 
 TEST(Bitmaps, CreateScaledStretchesTheWholeSourceIntoArgb)
 {
-    auto flat = makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_RGB565, [](int, int) { return 0xFFFF; });
+    auto flat =
+        TestBitmaps::Make(47, 33, BITMAP_PIXEL_FORMAT_RGB565, [](int, int) { return 0xFFFF; });
     for (const Dimension& size : {Dimension(20, 13), Dimension(95, 7), Dimension(1, 1)}) {
         std::unique_ptr<Bitmap> scaled(createScaled(size, *flat));
         ASSERT_TRUE(scaled);
         EXPECT_EQ(scaled->GetWidth(), size.width);
         EXPECT_EQ(scaled->GetHeight(), size.height);
         EXPECT_EQ(scaled->GetPixelColorFormat(), BITMAP_PIXEL_FORMAT_ARGB8888);
-        EXPECT_EQ(pixelsOf(*scaled),
+        EXPECT_EQ(TestBitmaps::Words(*scaled),
                   std::vector<std::uint32_t>(std::size_t(size.width) * size.height, 0xFFFFFFFFu));
     }
     // Halving 2 × 2 blocks gives one pixel per block: the whole source is shown.
     const std::uint32_t colours[] = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
-    auto blocks = makeBitmap(4, 4, BITMAP_PIXEL_FORMAT_ARGB8888,
-                             [&](int x, int y) { return colours[(y / 2) * 2 + x / 2]; });
+    auto blocks = TestBitmaps::Make(4, 4, BITMAP_PIXEL_FORMAT_ARGB8888,
+                                    [&](int x, int y) { return colours[(y / 2) * 2 + x / 2]; });
     std::unique_ptr<Bitmap> half(createScaled(Dimension(2, 2), *blocks));
     ASSERT_TRUE(half);
-    EXPECT_EQ(pixelsOf(*half), std::vector<std::uint32_t>(colours, colours + 4));
+    EXPECT_EQ(TestBitmaps::Words(*half), std::vector<std::uint32_t>(colours, colours + 4));
 
     EXPECT_EQ(createScaled(Dimension(0, 5), *flat), nullptr);
-    Osp::Graphics::Bitmap::SetByteLimit(1000);
-    EXPECT_EQ(createScaled(Dimension(20, 13), *flat), nullptr);
-    EXPECT_EQ(Osp::Base::GetLastResult(), Osp::Base::E_OUT_OF_MEMORY);
-    Osp::Graphics::Bitmap::SetByteLimit(Osp::Graphics::Bitmap::DEFAULT_BYTE_LIMIT);
+    {
+        const TestBitmaps::ByteLimit limit(1000);
+        EXPECT_EQ(createScaled(Dimension(20, 13), *flat), nullptr);
+        EXPECT_EQ(Osp::Base::GetLastResult(), Osp::Base::E_OUT_OF_MEMORY);
+    }
 }
 
 // The filter worker and the thumbnail loader scale pictures at the same time as the main
 // thread draws.
 TEST(Bitmaps, CreateScaledRunsOnSeveralThreadsAtOnce)
 {
-    auto source = makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_RGB565, [](int x, int y) {
+    auto source = TestBitmaps::Make(47, 33, BITMAP_PIXEL_FORMAT_RGB565, [](int x, int y) {
         return std::uint32_t((x & 31) << 11 | (y & 63) << 5 | ((x * y) & 31));
     });
     std::unique_ptr<Bitmap> reference(createScaled(Dimension(29, 41), *source));
     ASSERT_TRUE(reference);
-    const auto expected = pixelsOf(*reference);
+    const auto expected = TestBitmaps::Words(*reference);
     std::unique_ptr<Bitmap> results[4];
     std::vector<std::thread> threads;
     for (auto& r : results)
@@ -265,14 +238,14 @@ TEST(Bitmaps, CreateScaledRunsOnSeveralThreadsAtOnce)
     for (auto& t : threads) t.join();
     for (auto& r : results) {
         ASSERT_TRUE(r);
-        EXPECT_EQ(pixelsOf(*r), expected);
+        EXPECT_EQ(TestBitmaps::Words(*r), expected);
     }
 }
 
 TEST(Bitmaps, PairFrameRefusesDifferentSizesWithoutLocking)
 {
-    auto a = makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888, pattern);
-    auto b = makeBitmap(47, 34, BITMAP_PIXEL_FORMAT_ARGB8888, pattern);
+    auto a = TestBitmaps::Make(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888, pattern);
+    auto b = TestBitmaps::Make(47, 34, BITMAP_PIXEL_FORMAT_ARGB8888, pattern);
     int calls = 0;
     const auto count = [&](const Dimension&, const auto*, auto*) { return ++calls, true; };
     EXPECT_FALSE(runOnBitmapPair(*a, *b, count, count));
@@ -290,7 +263,7 @@ TEST(Bitmaps, PairFrameRefusesDifferentSizesWithoutLocking)
     EXPECT_EQ(a->Lock(info), 0u);
     a->Unlock();
     // Mixed formats run neither routine.
-    auto c = makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_RGB565, pattern);
+    auto c = TestBitmaps::Make(47, 33, BITMAP_PIXEL_FORMAT_RGB565, pattern);
     EXPECT_FALSE(runOnBitmapPair(*a, *c, count, count));
     EXPECT_EQ(calls, 0);
 }

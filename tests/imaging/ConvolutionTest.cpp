@@ -2,93 +2,55 @@
 
 #include "oracle/ConvolutionOracle.h"
 #include "platform/base/String.h"
-#include "platform/io/VirtualFolders.h"
 #include "platform/media/Image.h"
 #include "support/PixelCompare.h"
+#include "support/RealPaths.h"
+#include "support/TestBitmaps.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <random>
 #include <thread>
 #include <vector>
 
 using namespace LuFunctions;
 using Osp::Graphics::Bitmap;
 using Osp::Graphics::BitmapPixelFormat;
-using Osp::Graphics::BufferInfo;
 using Osp::Graphics::Dimension;
 
 namespace {
-
-// The shared pictures are reached by their real paths, as the command-line tool does.
-struct RealPaths
-{
-    RealPaths() { Osp::Io::VirtualFolders::SetIdentity(true); }
-    ~RealPaths() { Osp::Io::VirtualFolders::SetIdentity(false); }
-};
 
 constexpr LuSeparatedKernels kAllKernels[] = {SK_AVERAGE_THREE, SK_GAUSSIAN_THREE, SK_SOBEL_THREE,
                                               SK_AVERAGE_FIVE,  SK_GAUSSIAN_FIVE,  SK_AVERAGE_SEVEN,
                                               SK_GAUSSIAN_SEVEN};
 
-// Each format with its library routine and its oracle.
-struct Rgb565Case
+// Each format with its library routines and its oracle.
+template <typename O, auto Run, auto Sharpen> struct FormatCase
 {
-    using Pixel = std::uint16_t;
-    using Oracle = ConvolutionOracle::Rgb565;
-    static constexpr int kBits = 16;
-    static constexpr BitmapPixelFormat kFormat = Osp::Graphics::BITMAP_PIXEL_FORMAT_RGB565;
+    using Pixel = typename O::Pixel;
+    using Oracle = O;
+    static constexpr int kBits = sizeof(Pixel) * 8;
+    static constexpr BitmapPixelFormat kFormat = TestBitmaps::FormatOf<Pixel>;
     static bool run(const Dimension& d, const Pixel* s, Pixel* o, const double* h, const double* v,
                     int r, bool mp)
     {
-        return separateConvolutionRGB565(d, s, o, h, v, r, mp);
+        return Run(d, s, o, h, v, r, mp);
     }
-    static void sharpen(const Dimension& d, const Pixel* s, Pixel* b)
-    {
-        unsharpMaskingSubRGB565(d, s, b);
-    }
+    static void sharpen(const Dimension& d, const Pixel* s, Pixel* b) { Sharpen(d, s, b); }
     // A grey of channel level v (clamped to each channel's range).
     static Pixel flat(int v)
     {
-        const int c[3] = {std::min(v, 31), std::min(v, 63), std::min(v, 31)};
-        return Oracle::put(c);
+        const int c[3] = {std::min(v, O::max(0)), std::min(v, O::max(1)), std::min(v, O::max(2))};
+        return O::put(c);
     }
 };
-
-struct Argb8888Case
-{
-    using Pixel = std::uint32_t;
-    using Oracle = ConvolutionOracle::Argb8888;
-    static constexpr int kBits = 32;
-    static constexpr BitmapPixelFormat kFormat = Osp::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888;
-    static bool run(const Dimension& d, const Pixel* s, Pixel* o, const double* h, const double* v,
-                    int r, bool mp)
-    {
-        return separateConvolutionARGB8888(d, s, o, h, v, r, mp);
-    }
-    static void sharpen(const Dimension& d, const Pixel* s, Pixel* b)
-    {
-        unsharpMaskingSubARGB8888(d, s, b);
-    }
-    static Pixel flat(int v)
-    {
-        const int c[3] = {v, v, v};
-        return Oracle::put(c);
-    }
-};
-
-template <typename Pixel> std::vector<Pixel> randomPicture(int w, int h, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::vector<Pixel> p(std::size_t(w) * h);
-    for (Pixel& v : p) v = Pixel(random());
-    return p;
-}
+using Rgb565Case =
+    FormatCase<ConvolutionOracle::Rgb565, separateConvolutionRGB565, unsharpMaskingSubRGB565>;
+using Argb8888Case =
+    FormatCase<ConvolutionOracle::Argb8888, separateConvolutionARGB8888, unsharpMaskingSubARGB8888>;
 
 template <typename F>
 std::vector<typename F::Pixel> oracle(int w, int h, const std::vector<typename F::Pixel>& source,
@@ -135,7 +97,7 @@ TYPED_TEST(ConvolutionFormats, EveryKernelMatchesTheOracleOnRandomPictures)
             SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1] << " kernel " << kernel);
             SeparatedKernel k;
             ASSERT_TRUE(getSeparatedKernel(kernel, k));
-            const auto source = randomPicture<typename TypeParam::Pixel>(s[0], s[1], seed++);
+            const auto source = TestBitmaps::Random<typename TypeParam::Pixel>(s[0], s[1], seed++);
             expectMatchesOracle<TypeParam>(s[0], s[1], source, k.horizontal, k.vertical, k.radius,
                                            k.makePositive);
         }
@@ -166,7 +128,7 @@ TYPED_TEST(ConvolutionFormats, FreeWeightsAndRadiiMatchTheOracle)
     for (const Case& c : cases)
         for (const auto& s : kSizes) {
             SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1] << " radius " << c.radius);
-            const auto source = randomPicture<typename TypeParam::Pixel>(s[0], s[1], seed++);
+            const auto source = TestBitmaps::Random<typename TypeParam::Pixel>(s[0], s[1], seed++);
             expectMatchesOracle<TypeParam>(s[0], s[1], source, c.horizontal, c.vertical, c.radius,
                                            c.makePositive);
         }
@@ -308,8 +270,8 @@ TYPED_TEST(ConvolutionFormats, SharpeningStepMatchesTheOracle)
 {
     for (const auto& s : kSizes) {
         const std::size_t n = std::size_t(s[0]) * s[1];
-        const auto source = randomPicture<typename TypeParam::Pixel>(s[0], s[1], 7);
-        const auto blurred = randomPicture<typename TypeParam::Pixel>(s[0], s[1], 8);
+        const auto source = TestBitmaps::Random<typename TypeParam::Pixel>(s[0], s[1], 7);
+        const auto blurred = TestBitmaps::Random<typename TypeParam::Pixel>(s[0], s[1], 8);
         auto expected = blurred;
         ConvolutionOracle::unsharpSub<typename TypeParam::Oracle>(n, source.data(),
                                                                   expected.data());
@@ -321,64 +283,43 @@ TYPED_TEST(ConvolutionFormats, SharpeningStepMatchesTheOracle)
 
 // --- Bitmaps ---
 
-template <typename Pixel>
-std::unique_ptr<Bitmap> makeBitmap(BitmapPixelFormat format, int w, int h,
-                                   const std::vector<Pixel>& pixels)
-{
-    auto b = std::make_unique<Bitmap>();
-    EXPECT_EQ(b->Construct(Dimension(w, h), format), Osp::Base::E_SUCCESS);
-    BufferInfo info;
-    EXPECT_EQ(b->Lock(info, -1), Osp::Base::E_SUCCESS);
-    std::memcpy(info.pPixels, pixels.data(), pixels.size() * sizeof(Pixel));
-    b->Unlock();
-    return b;
-}
-
-template <typename Pixel> std::vector<Pixel> pixelsOf(Bitmap& b)
-{
-    BufferInfo info;
-    EXPECT_EQ(b.Lock(info, -1), Osp::Base::E_SUCCESS);
-    const Pixel* p = static_cast<const Pixel*>(info.pPixels);
-    std::vector<Pixel> out(p, p + std::size_t(b.GetWidth()) * b.GetHeight());
-    b.Unlock();
-    return out;
-}
-
 TYPED_TEST(ConvolutionFormats, BitmapConvolutionInPlaceAndIntoAnother)
 {
     using Pixel = typename TypeParam::Pixel;
     const int w = 47;
     const int h = 33;
-    const auto source = randomPicture<Pixel>(w, h, 3);
+    const auto source = TestBitmaps::Random<Pixel>(w, h, 3);
     for (LuSeparatedKernels kernel : kAllKernels) {
         SCOPED_TRACE(testing::Message() << "kernel " << kernel);
         SeparatedKernel k;
         ASSERT_TRUE(getSeparatedKernel(kernel, k));
         const auto expected =
             oracle<TypeParam>(w, h, source, k.horizontal, k.vertical, k.radius, k.makePositive);
-        auto a = makeBitmap(TypeParam::kFormat, w, h, source);
-        auto b = makeBitmap(TypeParam::kFormat, w, h, std::vector<Pixel>(source.size()));
+        auto a = TestBitmaps::Make(w, h, source);
+        auto b = TestBitmaps::Make(w, h, std::vector<Pixel>(source.size()));
         ASSERT_TRUE(convolveSeparated(*a, *b, kernel));
-        EXPECT_SAME_PIXELS(expected.data(), pixelsOf<Pixel>(*b).data(), w, h, TypeParam::kBits);
-        EXPECT_EQ(pixelsOf<Pixel>(*a), source);
+        EXPECT_SAME_PIXELS(expected.data(), TestBitmaps::PixelsOf<Pixel>(*b).data(), w, h,
+                           TypeParam::kBits);
+        EXPECT_EQ(TestBitmaps::PixelsOf<Pixel>(*a), source);
         ASSERT_TRUE(convolveSeparated(*a, *a, kernel));
-        EXPECT_SAME_PIXELS(expected.data(), pixelsOf<Pixel>(*a).data(), w, h, TypeParam::kBits);
+        EXPECT_SAME_PIXELS(expected.data(), TestBitmaps::PixelsOf<Pixel>(*a).data(), w, h,
+                           TypeParam::kBits);
     }
 }
 
 TEST(ConvolutionBitmap, RefusalsLeaveTheDestinationUntouched)
 {
-    const auto source = randomPicture<std::uint32_t>(9, 8, 4);
-    const auto before = randomPicture<std::uint32_t>(9, 8, 5);
-    auto a = makeBitmap(Osp::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, 9, 8, source);
-    auto b = makeBitmap(Osp::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, 9, 8, before);
+    const auto source = TestBitmaps::Random<std::uint32_t>(9, 8, 4);
+    const auto before = TestBitmaps::Random<std::uint32_t>(9, 8, 5);
+    auto a = TestBitmaps::Make(9, 8, source);
+    auto b = TestBitmaps::Make(9, 8, before);
     EXPECT_FALSE(convolveSeparated(*a, *b, static_cast<LuSeparatedKernels>(7)));
-    EXPECT_EQ(pixelsOf<std::uint32_t>(*b), before);
-    auto smaller = makeBitmap(Osp::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, 9, 7,
-                              std::vector<std::uint32_t>(9 * 7, 0x12345678u));
+    EXPECT_EQ(TestBitmaps::PixelsOf<std::uint32_t>(*b), before);
+    auto smaller = TestBitmaps::Make(9, 7, std::vector<std::uint32_t>(9 * 7, 0x12345678u));
     EXPECT_FALSE(convolveSeparated(*a, *smaller, SK_GAUSSIAN_SEVEN));
-    EXPECT_EQ(pixelsOf<std::uint32_t>(*smaller), std::vector<std::uint32_t>(9 * 7, 0x12345678u));
-    EXPECT_EQ(pixelsOf<std::uint32_t>(*a), source);
+    EXPECT_EQ(TestBitmaps::PixelsOf<std::uint32_t>(*smaller),
+              std::vector<std::uint32_t>(9 * 7, 0x12345678u));
+    EXPECT_EQ(TestBitmaps::PixelsOf<std::uint32_t>(*a), source);
 }
 
 TYPED_TEST(ConvolutionFormats, UnsharpMaskingMatchesBlurThenSharpen)
@@ -386,37 +327,39 @@ TYPED_TEST(ConvolutionFormats, UnsharpMaskingMatchesBlurThenSharpen)
     using Pixel = typename TypeParam::Pixel;
     const int w = 47;
     const int h = 33;
-    const auto source = randomPicture<Pixel>(w, h, 6);
+    const auto source = TestBitmaps::Random<Pixel>(w, h, 6);
     SeparatedKernel k;
     ASSERT_TRUE(getSeparatedKernel(SK_GAUSSIAN_SEVEN, k));
     auto expected = oracle<TypeParam>(w, h, source, k.horizontal, k.vertical, k.radius, false);
     ConvolutionOracle::unsharpSub<typename TypeParam::Oracle>(source.size(), source.data(),
                                                               expected.data());
-    auto a = makeBitmap(TypeParam::kFormat, w, h, source);
+    auto a = TestBitmaps::Make(w, h, source);
     std::unique_ptr<Bitmap> sharp(unsharpMasking(*a));
     ASSERT_NE(sharp, nullptr);
     EXPECT_EQ(sharp->GetPixelColorFormat(), TypeParam::kFormat);
-    EXPECT_SAME_PIXELS(expected.data(), pixelsOf<Pixel>(*sharp).data(), w, h, TypeParam::kBits);
-    EXPECT_EQ(pixelsOf<Pixel>(*a), source);
+    EXPECT_SAME_PIXELS(expected.data(), TestBitmaps::PixelsOf<Pixel>(*sharp).data(), w, h,
+                       TypeParam::kBits);
+    EXPECT_EQ(TestBitmaps::PixelsOf<Pixel>(*a), source);
 }
 
 TEST(ConvolutionBitmap, UnsharpMaskingOfFlatAndOfADot)
 {
     const int w = 15;
     const int h = 13;
-    auto flat = makeBitmap(Osp::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, w, h,
-                           std::vector<std::uint32_t>(std::size_t(w) * h, 0xFF507090u));
+    auto flat =
+        TestBitmaps::Make(w, h, std::vector<std::uint32_t>(std::size_t(w) * h, 0xFF507090u));
     std::unique_ptr<Bitmap> same(unsharpMasking(*flat));
     ASSERT_NE(same, nullptr);
-    EXPECT_EQ(pixelsOf<std::uint32_t>(*same), pixelsOf<std::uint32_t>(*flat));
+    EXPECT_EQ(TestBitmaps::PixelsOf<std::uint32_t>(*same),
+              TestBitmaps::PixelsOf<std::uint32_t>(*flat));
 
     std::vector<std::uint32_t> dot(std::size_t(w) * h, 0xFF808080u);
     const std::size_t centre = std::size_t(6) * w + 7;
     dot[centre] = 0xFFF0F0F0u;
-    auto a = makeBitmap(Osp::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, w, h, dot);
+    auto a = TestBitmaps::Make(w, h, dot);
     std::unique_ptr<Bitmap> sharp(unsharpMasking(*a));
     ASSERT_NE(sharp, nullptr);
-    const auto out = pixelsOf<std::uint32_t>(*sharp);
+    const auto out = TestBitmaps::PixelsOf<std::uint32_t>(*sharp);
     EXPECT_EQ(out[centre], 0xFFFFFFFFu); // pushed beyond 255 and clamped
     for (const std::size_t ring : {centre - 1, centre + 1, centre - w, centre + w}) {
         EXPECT_LT(out[ring] & 0xFF, 0x80u);
@@ -429,10 +372,10 @@ TEST(ConvolutionBitmap, UnsharpMaskingOfADarkDotClampsAtZero)
 {
     std::vector<std::uint16_t> dot(11 * 9, 0x0841); // R5 1, G6 2, B5 1
     dot[4 * 11 + 5] = 0x0000;
-    auto a = makeBitmap(Osp::Graphics::BITMAP_PIXEL_FORMAT_RGB565, 11, 9, dot);
+    auto a = TestBitmaps::Make(11, 9, dot);
     std::unique_ptr<Bitmap> sharp(unsharpMasking(*a));
     ASSERT_NE(sharp, nullptr);
-    EXPECT_EQ(pixelsOf<std::uint16_t>(*sharp)[4 * 11 + 5], 0u);
+    EXPECT_EQ(TestBitmaps::PixelsOf<std::uint16_t>(*sharp)[4 * 11 + 5], 0u);
 }
 
 // Several threads filter their own pictures at once, the first of them building the Gaussian
@@ -445,13 +388,13 @@ TEST(ConvolutionThreads, ConcurrentFiltersGiveTheOraclesPictures)
     std::vector<std::vector<std::uint32_t>> sources;
     std::vector<std::vector<std::uint32_t>> results(6);
     for (unsigned i = 0; i < results.size(); ++i)
-        sources.push_back(randomPicture<std::uint32_t>(w, h, 20 + i));
+        sources.push_back(TestBitmaps::Random<std::uint32_t>(w, h, 20 + i));
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < results.size(); ++i)
         threads.emplace_back([&, i] {
-            auto bitmap = makeBitmap(Argb8888Case::kFormat, w, h, sources[i]);
+            auto bitmap = TestBitmaps::Make(w, h, sources[i]);
             if (convolveSeparated(*bitmap, *bitmap, i % 2 ? SK_GAUSSIAN_SEVEN : SK_GAUSSIAN_THREE))
-                results[i] = pixelsOf<std::uint32_t>(*bitmap);
+                results[i] = TestBitmaps::PixelsOf<std::uint32_t>(*bitmap);
         });
     for (std::thread& t : threads) t.join();
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -472,13 +415,13 @@ void expectPhotoMatches(Bitmap& photo, const SeparatedKernel& k, LuSeparatedKern
     using Pixel = typename F::Pixel;
     const int w = photo.GetWidth();
     const int h = photo.GetHeight();
-    const auto source = pixelsOf<Pixel>(photo);
+    const auto source = TestBitmaps::PixelsOf<Pixel>(photo);
     const auto expected =
         oracle<F>(w, h, source, k.horizontal, k.vertical, k.radius, k.makePositive);
     Bitmap out;
     ASSERT_EQ(out.Construct(Dimension(w, h), F::kFormat), Osp::Base::E_SUCCESS);
     ASSERT_TRUE(convolveSeparated(photo, out, kernel));
-    EXPECT_SAME_PIXELS(expected.data(), pixelsOf<Pixel>(out).data(), w, h, F::kBits);
+    EXPECT_SAME_PIXELS(expected.data(), TestBitmaps::PixelsOf<Pixel>(out).data(), w, h, F::kBits);
 }
 
 TEST(ConvolutionPhotos, EveryKernelMatchesTheOracle)

@@ -3,6 +3,7 @@
 #include "platform/app/AppControl.h"
 #include "platform/io/VirtualFolders.h"
 #include "support/TempDir.h"
+#include "support/TestBitmaps.h"
 #include "support/TestData.h"
 
 #include <QBuffer>
@@ -121,12 +122,7 @@ std::string readAll(const std::string& file)
 
 std::uint32_t pixelAt(Bitmap& bmp, int x, int y)
 {
-    BufferInfo info;
-    if (bmp.Lock(info, -1) != E_SUCCESS) return 0xDEADBEEF;
-    const std::uint32_t p =
-        static_cast<const std::uint32_t*>(info.pPixels)[std::size_t(y) * bmp.GetWidth() + x];
-    bmp.Unlock();
-    return p;
+    return TestBitmaps::PixelsOf<std::uint32_t>(bmp).at(std::size_t(y) * bmp.GetWidth() + x);
 }
 
 std::vector<std::string> names(const NameList& list)

@@ -3,6 +3,7 @@
 #include "imaging/Tone.h"
 #include "platform/base/Result.h"
 #include "platform/graphics/Bitmap.h"
+#include "support/TestBitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 
 using namespace LuFunctions;
 using Osp::Graphics::Bitmap;
-using Osp::Graphics::BufferInfo;
 using Osp::Graphics::Color;
 using Osp::Graphics::Dimension;
 
@@ -35,12 +35,7 @@ public:
     Graph(const Histograms& h, int mode, bool lines = false)
         : mBitmap(getHistogram(h.pointers, mode, 256, lines))
     {
-        if (mBitmap == nullptr) return;
-        BufferInfo info;
-        if (mBitmap->Lock(info) != 0) return;
-        const auto* p = static_cast<const std::uint32_t*>(info.pPixels);
-        mPixels.assign(p, p + mBitmap->GetWidth() * mBitmap->GetHeight());
-        mBitmap->Unlock();
+        if (mBitmap != nullptr) mPixels = TestBitmaps::PixelsOf<std::uint32_t>(*mBitmap);
     }
     const Bitmap* bitmap() const { return mBitmap.get(); }
     std::uint32_t at(int x, int y) const { return mPixels.at(y * 128 + x) & 0xFFFFFF; }

@@ -3,9 +3,10 @@
 #include "imaging/oracle/ToneOracle.h"
 #include "platform/base/String.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/io/VirtualFolders.h"
 #include "platform/media/Image.h"
 #include "support/PixelCompare.h"
+#include "support/RealPaths.h"
+#include "support/TestBitmaps.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,12 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 using namespace LuFunctions;
 using Osp::Graphics::Bitmap;
-using Osp::Graphics::BitmapPixelFormat;
 using Osp::Graphics::BufferInfo;
 using Osp::Graphics::Dimension;
 
@@ -37,45 +36,9 @@ Luts gradation(int brightness, int gamma, int contrast)
     return Luts(getGradationLUTs256(false, false, brightness, gamma, contrast, nullptr));
 }
 
-template <typename Pixel> std::vector<Pixel> randomPixels(std::size_t n, unsigned seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<Pixel> v(n);
-    for (Pixel& p : v) p = Pixel(rng());
-    return v;
-}
-
 std::vector<std::uint8_t> randomLuts(unsigned seed)
 {
-    std::mt19937 rng(seed);
-    std::vector<std::uint8_t> t(LUTS_BYTES);
-    for (auto& e : t) e = std::uint8_t(rng());
-    return t;
-}
-
-// A bitmap holding `pixels` (16-bit words for RGB565, 32-bit for ARGB8888).
-template <typename Pixel>
-std::unique_ptr<Bitmap> makeBitmap(int w, int h, const std::vector<Pixel>& pixels)
-{
-    auto bitmap = std::make_unique<Bitmap>();
-    const auto format = sizeof(Pixel) == 2 ? Osp::Graphics::BITMAP_PIXEL_FORMAT_RGB565
-                                           : Osp::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888;
-    EXPECT_EQ(bitmap->Construct(Dimension(w, h), format), 0u);
-    BufferInfo info;
-    EXPECT_EQ(bitmap->Lock(info), 0u);
-    std::memcpy(info.pPixels, pixels.data(), pixels.size() * sizeof(Pixel));
-    bitmap->Unlock();
-    return bitmap;
-}
-
-template <typename Pixel> std::vector<Pixel> pixelsOf(Bitmap& bitmap)
-{
-    BufferInfo info;
-    EXPECT_EQ(bitmap.Lock(info), 0u);
-    const auto* p = static_cast<const Pixel*>(info.pPixels);
-    std::vector<Pixel> v(p, p + std::size_t(bitmap.GetWidth()) * bitmap.GetHeight());
-    bitmap.Unlock();
-    return v;
+    return TestBitmaps::Random<std::uint8_t>(LUTS_BYTES, seed);
 }
 
 // Histograms spread evenly over [from, to] in all three channels, `perBin` counts each.
@@ -227,7 +190,7 @@ TEST(AutoLevels, GradationTablesOfAPicture)
         argb[i] = 0xFF000000u | v << 16 | v << 8 | v;
         rgb565[i] = std::uint16_t((v >> 3) << 11 | (v >> 2) << 5 | (v >> 3));
     }
-    for (const auto& bitmap : {makeBitmap(w, h, argb), makeBitmap(w, h, rgb565)}) {
+    for (const auto& bitmap : {TestBitmaps::Make(w, h, argb), TestBitmaps::Make(w, h, rgb565)}) {
         const Luts t(getGradationLUTs256(false, true, 100, 50, 100, bitmap.get()));
         std::uint32_t** hist = getHistograms256(*bitmap, nullptr);
         ASSERT_NE(hist, nullptr);
@@ -252,7 +215,7 @@ TEST(AutoLevels, FlatOrFullPicturesChangeNothing)
     std::vector<std::uint32_t> flat(w * h, 0xFF808080u), halves(w * h, 0xFF000000u);
     for (int i = 0; i < w * h / 2; ++i) halves[i] = 0xFFFFFFFFu;
     for (const auto* pixels : {&flat, &halves}) {
-        const auto bitmap = makeBitmap(w, h, *pixels);
+        const auto bitmap = TestBitmaps::Make(w, h, *pixels);
         const Luts t(getGradationLUTs256(false, true, 100, 50, 100, bitmap.get()));
         EXPECT_EQ(std::memcmp(t.get(), defaultLUTs.data(), LUTS_BYTES), 0);
     }
@@ -268,8 +231,8 @@ protected:
     {
         const Dimension size = GetParam();
         const std::size_t n = std::size_t(size.width) * size.height;
-        const auto src = randomPixels<Pixel>(n, seed);
-        const auto dst0 = randomPixels<Pixel>(n, seed + 1);
+        const auto src = TestBitmaps::Random<Pixel>(n, seed);
+        const auto dst0 = TestBitmaps::Random<Pixel>(n, seed + 1);
         auto expected = dst0, actual = dst0;
         plain(n, src.data(), expected.data());
         fast(size, src.data(), actual.data());
@@ -359,8 +322,8 @@ TEST_P(ToneVersusOracle, HistogramsAndWhiteBalance)
     const std::size_t n = std::size_t(size.width) * size.height;
     const auto t = randomLuts(12);
     // Few distinct values, so that some blocks hold a clipped channel and others do not.
-    auto argb = randomPixels<std::uint32_t>(n, 13);
-    auto rgb565 = randomPixels<std::uint16_t>(n, 14);
+    auto argb = TestBitmaps::Random<std::uint32_t>(n, 13);
+    auto rgb565 = TestBitmaps::Random<std::uint16_t>(n, 14);
     for (std::size_t i = 0; i < n; ++i) {
         if (i % 5) argb[i] &= 0xFF7F7F7Fu;
         if (i % 5) rgb565[i] &= 0x7BEFu;
@@ -402,8 +365,8 @@ TEST(SaturationValues, EveryValueMatchesThePlainVersion)
 {
     const Dimension size(67, 33);
     const std::size_t n = std::size_t(size.width) * size.height;
-    const auto src565 = randomPixels<std::uint16_t>(n, 50);
-    const auto src8888 = randomPixels<std::uint32_t>(n, 51);
+    const auto src565 = TestBitmaps::Random<std::uint16_t>(n, 50);
+    const auto src8888 = TestBitmaps::Random<std::uint32_t>(n, 51);
     const auto random = randomLuts(52);
     for (const std::uint8_t* t : {random.data(), static_cast<const std::uint8_t*>(nullptr)}) {
         for (int s = 0; s <= 200; ++s) {
@@ -439,7 +402,7 @@ TEST(ToneExamples, KnownPixels)
     EXPECT_EQ(out, 0x80EFDFCFu);
 
     // Saturation 100 without tables copies, and leaves a picture alone in place.
-    auto src = randomPixels<std::uint32_t>(47 * 33, 20);
+    auto src = TestBitmaps::Random<std::uint32_t>(47 * 33, 20);
     std::vector<std::uint32_t> copy(src.size(), 0);
     saturateARGB8888(Dimension(47, 33), src.data(), copy.data(), 100, nullptr);
     EXPECT_EQ(copy, src);
@@ -493,7 +456,7 @@ TEST(WhiteBalance, ClippedBlocksAreLeftOut)
 TEST(WhiteBalance, BitmapLevel)
 {
     const int w = 47, h = 33;
-    const auto bitmap = makeBitmap(w, h, std::vector<std::uint32_t>(w * h, 0xFF406080u));
+    const auto bitmap = TestBitmaps::Make(w, h, std::vector<std::uint32_t>(w * h, 0xFF406080u));
     EXPECT_FALSE(autoWhiteBalance(*bitmap, nullptr));
     std::vector<std::uint8_t> t(defaultLUTs.begin(), defaultLUTs.end());
     EXPECT_TRUE(autoWhiteBalance(*bitmap, t.data()));
@@ -506,7 +469,7 @@ TEST(WhiteBalance, BitmapLevel)
 TEST(HistogramsOfPixels, RGB565WithoutTablesFillsWidenedBinsOnly)
 {
     const int w = 47, h = 33;
-    const auto px = randomPixels<std::uint16_t>(w * h, 30);
+    const auto px = TestBitmaps::Random<std::uint16_t>(w * h, 30);
     std::uint32_t** hist = getHistograms256RGB565(Dimension(w, h), px.data(), nullptr);
     ASSERT_NE(hist, nullptr);
     std::uint64_t total[3] = {0, 0, 0};
@@ -524,33 +487,34 @@ TEST(HistogramsOfPixels, RGB565WithoutTablesFillsWidenedBinsOnly)
 TEST(NegativeBitmap, InPlaceOutOfPlaceAndMismatch)
 {
     const int w = 47, h = 33;
-    const auto px = randomPixels<std::uint32_t>(w * h, 40);
+    const auto px = TestBitmaps::Random<std::uint32_t>(w * h, 40);
     auto expected = px;
     toNegativeARGB8888(Dimension(w, h), expected.data(), expected.data());
 
-    const auto source = makeBitmap(w, h, px);
+    const auto source = TestBitmaps::Make(w, h, px);
     EXPECT_TRUE(toNegativeBmp(*source, *source));
-    auto got = pixelsOf<std::uint32_t>(*source);
+    auto got = TestBitmaps::PixelsOf<std::uint32_t>(*source);
     EXPECT_SAME_PIXELS(expected.data(), got.data(), w, h, 32);
 
-    const auto px565 = randomPixels<std::uint16_t>(w * h, 41);
-    const auto src565 = makeBitmap(w, h, px565);
-    const auto dst565 = makeBitmap(w, h, std::vector<std::uint16_t>(w * h, 0));
+    const auto px565 = TestBitmaps::Random<std::uint16_t>(w * h, 41);
+    const auto src565 = TestBitmaps::Make(w, h, px565);
+    const auto dst565 = TestBitmaps::Make(w, h, std::vector<std::uint16_t>(w * h, 0));
     EXPECT_TRUE(toNegativeBmp(*src565, *dst565));
-    auto neg565 = pixelsOf<std::uint16_t>(*dst565);
+    auto neg565 = TestBitmaps::PixelsOf<std::uint16_t>(*dst565);
     for (int i = 0; i < w * h; ++i) ASSERT_EQ(neg565[i], std::uint16_t(~px565[i])) << i;
-    EXPECT_EQ(pixelsOf<std::uint16_t>(*src565), px565);
+    EXPECT_EQ(TestBitmaps::PixelsOf<std::uint16_t>(*src565), px565);
 
-    const auto other = makeBitmap(w + 1, h, std::vector<std::uint32_t>((w + 1) * h, 7));
+    const auto other = TestBitmaps::Make(w + 1, h, std::vector<std::uint32_t>((w + 1) * h, 7));
     EXPECT_FALSE(toNegativeBmp(*source, *other));
-    EXPECT_EQ(pixelsOf<std::uint32_t>(*source), expected);
-    EXPECT_EQ(pixelsOf<std::uint32_t>(*other), std::vector<std::uint32_t>((w + 1) * h, 7));
+    EXPECT_EQ(TestBitmaps::PixelsOf<std::uint32_t>(*source), expected);
+    EXPECT_EQ(TestBitmaps::PixelsOf<std::uint32_t>(*other),
+              std::vector<std::uint32_t>((w + 1) * h, 7));
 }
 
 TEST(HistogramsOfBitmap, UnlockableBitmapGivesNull)
 {
     const int w = 9, h = 5;
-    const auto bitmap = makeBitmap(w, h, std::vector<std::uint32_t>(w * h, 0xFF102030u));
+    const auto bitmap = TestBitmaps::Make(w, h, std::vector<std::uint32_t>(w * h, 0xFF102030u));
     std::uint32_t** hist = getHistograms256(*bitmap, nullptr);
     ASSERT_NE(hist, nullptr);
     EXPECT_EQ(hist[0][0x10], std::uint32_t(w * h));
@@ -573,12 +537,7 @@ TEST(HistogramsOfBitmap, UnlockableBitmapGivesNull)
 TEST(TonePhotos, FastRoutinesMatchThePlainOnes)
 {
     REQUIRE_TESTDATA();
-    // The shared pictures lie outside the program's folders: read them by their real paths.
-    struct RealPaths
-    {
-        RealPaths() { Osp::Io::VirtualFolders::SetIdentity(true); }
-        ~RealPaths() { Osp::Io::VirtualFolders::SetIdentity(false); }
-    } realPaths;
+    const RealPaths realPaths;
     Osp::Media::Image decoder;
     ASSERT_EQ(decoder.Construct(), 0u);
     const auto files = TestData::FilesIn("photos");

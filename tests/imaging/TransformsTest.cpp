@@ -2,42 +2,24 @@
 
 #include "oracle/TransformsOracle.h"
 #include "platform/base/String.h"
-#include "platform/io/VirtualFolders.h"
 #include "platform/media/Image.h"
 #include "support/PixelCompare.h"
+#include "support/RealPaths.h"
+#include "support/TestBitmaps.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
 using namespace LuFunctions;
 using Osp::Graphics::Bitmap;
-using Osp::Graphics::BitmapPixelFormat;
-using Osp::Graphics::BufferInfo;
 using Osp::Graphics::Dimension;
 using TransformsOracle::Kind;
 
 namespace {
-
-// The shared pictures are reached by their real paths, as the command-line tool does.
-struct RealPaths
-{
-    RealPaths() { Osp::Io::VirtualFolders::SetIdentity(true); }
-    ~RealPaths() { Osp::Io::VirtualFolders::SetIdentity(false); }
-};
-
-template <typename T> std::vector<T> randomPicture(int w, int h, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::vector<T> p(std::size_t(w) * h);
-    for (T& v : p) v = T(random());
-    return p;
-}
 
 // Runs one raw transform; the flips in place when asked.
 template <typename T>
@@ -107,7 +89,7 @@ TYPED_TEST(TransformWords, MatchTheOracleOnRandomPictures)
     for (const auto& s : kSizes) {
         const int w = s[0];
         const int h = s[1];
-        const auto source = randomPicture<TypeParam>(w, h, seed++);
+        const auto source = TestBitmaps::Random<TypeParam>(w, h, seed++);
         for (const Kind kind : {Kind::FlipH, Kind::FlipV, Kind::TurnCW, Kind::TurnCCW}) {
             SCOPED_TRACE(testing::Message() << w << "x" << h << " kind " << int(kind));
             const auto expected = TransformsOracle::apply(kind, w, h, source);
@@ -126,50 +108,28 @@ TYPED_TEST(TransformWords, MatchTheOracleOnRandomPictures)
 
 // --- Bitmaps ---
 
-template <typename T> std::unique_ptr<Bitmap> makeBitmap(int w, int h, const std::vector<T>& pixels)
-{
-    auto b = std::make_unique<Bitmap>();
-    const BitmapPixelFormat format = sizeof(T) == 2 ? Osp::Graphics::BITMAP_PIXEL_FORMAT_RGB565
-                                                    : Osp::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888;
-    EXPECT_EQ(b->Construct(Dimension(w, h), format), Osp::Base::E_SUCCESS);
-    BufferInfo info;
-    EXPECT_EQ(b->Lock(info, -1), Osp::Base::E_SUCCESS);
-    std::memcpy(info.pPixels, pixels.data(), pixels.size() * sizeof(T));
-    b->Unlock();
-    return b;
-}
-
-template <typename T> std::vector<T> pixelsOf(Bitmap& b)
-{
-    BufferInfo info;
-    EXPECT_EQ(b.Lock(info, -1), Osp::Base::E_SUCCESS);
-    const T* p = static_cast<const T*>(info.pPixels);
-    std::vector<T> out(p, p + std::size_t(b.GetWidth()) * b.GetHeight());
-    b.Unlock();
-    return out;
-}
-
 TYPED_TEST(TransformWords, BitmapFlipsInPlaceAndIntoAnother)
 {
     const int w = 47;
     const int h = 33;
-    const auto source = randomPicture<TypeParam>(w, h, 9);
+    const auto source = TestBitmaps::Random<TypeParam>(w, h, 9);
     for (const Kind kind : {Kind::FlipH, Kind::FlipV}) {
         SCOPED_TRACE(int(kind));
         auto flip = [kind](Bitmap& s, Bitmap& d) {
             return kind == Kind::FlipH ? flipH(s, d) : flipV(s, d);
         };
         const auto expected = TransformsOracle::apply(kind, w, h, source);
-        auto a = makeBitmap(w, h, source);
-        auto b = makeBitmap(w, h, std::vector<TypeParam>(source.size()));
+        auto a = TestBitmaps::Make(w, h, source);
+        auto b = TestBitmaps::Make(w, h, std::vector<TypeParam>(source.size()));
         ASSERT_TRUE(flip(*a, *b));
-        EXPECT_EQ(pixelsOf<TypeParam>(*b), expected);
-        EXPECT_EQ(pixelsOf<TypeParam>(*a), source);
+        EXPECT_EQ(TestBitmaps::PixelsOf<TypeParam>(*b), expected);
+        EXPECT_EQ(TestBitmaps::PixelsOf<TypeParam>(*a), source);
         ASSERT_TRUE(flip(*a, *a));
-        EXPECT_EQ(pixelsOf<TypeParam>(*a), expected);
-        auto other = makeBitmap(w + 1, h, std::vector<TypeParam>(std::size_t(w + 1) * h, 5));
+        EXPECT_EQ(TestBitmaps::PixelsOf<TypeParam>(*a), expected);
+        auto other = TestBitmaps::Make(w + 1, h, std::vector<TypeParam>(std::size_t(w + 1) * h, 5));
         EXPECT_FALSE(flip(*a, *other));
-        EXPECT_EQ(pixelsOf<TypeParam>(*other), std::vector<TypeParam>(std::size_t(w + 1) * h, 5));
+        EXPECT_EQ(TestBitmaps::PixelsOf<TypeParam>(*other),
+                  std::vector<TypeParam>(std::size_t(w + 1) * h, 5));
     }
 }
 
@@ -177,27 +137,27 @@ TYPED_TEST(TransformWords, BitmapTurnsMakeTheTurnedSize)
 {
     const int w = 47;
     const int h = 33;
-    const auto source = randomPicture<TypeParam>(w, h, 10);
-    auto a = makeBitmap(w, h, source);
+    const auto source = TestBitmaps::Random<TypeParam>(w, h, 10);
+    auto a = TestBitmaps::Make(w, h, source);
     for (const bool ccw : {false, true}) {
         std::unique_ptr<Bitmap> turned(rotateBmp90deg(*a, ccw));
         ASSERT_NE(turned, nullptr);
         EXPECT_EQ(turned->GetWidth(), h);
         EXPECT_EQ(turned->GetHeight(), w);
         EXPECT_EQ(turned->GetPixelColorFormat(), a->GetPixelColorFormat());
-        EXPECT_EQ(pixelsOf<TypeParam>(*turned),
+        EXPECT_EQ(TestBitmaps::PixelsOf<TypeParam>(*turned),
                   TransformsOracle::apply(ccw ? Kind::TurnCCW : Kind::TurnCW, w, h, source));
     }
     EXPECT_FALSE(rotateBmp90deg(*a, *a, false));
     EXPECT_EQ(a->GetWidth(), w);
-    EXPECT_EQ(pixelsOf<TypeParam>(*a), source);
+    EXPECT_EQ(TestBitmaps::PixelsOf<TypeParam>(*a), source);
 }
 
 TEST(Transforms, CorrectOrientationByNumber)
 {
     const int w = 5;
     const int h = 3;
-    const auto source = randomPicture<std::uint32_t>(w, h, 11);
+    const auto source = TestBitmaps::Random<std::uint32_t>(w, h, 11);
     const auto half = TransformsOracle::apply(Kind::FlipH, w, h,
                                               TransformsOracle::apply(Kind::FlipV, w, h, source));
     struct Case
@@ -219,14 +179,14 @@ TEST(Transforms, CorrectOrientationByNumber)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
-        Bitmap* picture = makeBitmap(w, h, source).release();
+        Bitmap* picture = TestBitmaps::Make(w, h, source).release();
         std::unique_ptr<Bitmap> upright(correctOrientation(picture, c.orientation));
         ASSERT_NE(upright, nullptr);
         if (c.sameObject) {
             EXPECT_EQ(upright.get(), picture);
         }
         EXPECT_EQ(upright->GetWidth(), c.width);
-        EXPECT_EQ(pixelsOf<std::uint32_t>(*upright), c.expected);
+        EXPECT_EQ(TestBitmaps::PixelsOf<std::uint32_t>(*upright), c.expected);
     }
     EXPECT_EQ(correctOrientation(nullptr, 6), nullptr);
 }
@@ -265,10 +225,10 @@ TEST(Transforms, CorrectOrientation565PutsStoredPicturesUpright)
         ASSERT_EQ(upright->GetWidth(), reference->GetWidth());
         ASSERT_EQ(upright->GetHeight(), reference->GetHeight());
         std::vector<std::uint16_t> narrowed;
-        for (const std::uint32_t p : pixelsOf<std::uint32_t>(*reference))
+        for (const std::uint32_t p : TestBitmaps::PixelsOf<std::uint32_t>(*reference))
             narrowed.push_back(
                 std::uint16_t(((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31)));
-        EXPECT_SAME_PIXELS(narrowed.data(), pixelsOf<std::uint16_t>(*upright).data(),
+        EXPECT_SAME_PIXELS(narrowed.data(), TestBitmaps::PixelsOf<std::uint16_t>(*upright).data(),
                            upright->GetWidth(), upright->GetHeight(), 16);
     }
 }
@@ -276,7 +236,7 @@ TEST(Transforms, CorrectOrientation565PutsStoredPicturesUpright)
 TEST(Transforms, CorrectOrientation565RefusesOtherFormats)
 {
     EXPECT_EQ(correctOrientation565(nullptr, Osp::Base::String("x.jpg")), nullptr);
-    Bitmap* picture = makeBitmap(4, 3, std::vector<std::uint32_t>(12, 1)).release();
+    Bitmap* picture = TestBitmaps::Make(4, 3, std::vector<std::uint32_t>(12, 1)).release();
     EXPECT_EQ(correctOrientation565(picture, Osp::Base::String("x.jpg")), nullptr);
 }
 

@@ -11,7 +11,9 @@
 
 #include "support/EventLoop.h"
 #include "support/PixelCompare.h"
+#include "support/RealPaths.h"
 #include "support/TempDir.h"
+#include "support/TestBitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -57,27 +59,14 @@ public:
     std::vector<Answer> answers;
 };
 
+// A bitmap of a byte pattern that differs for each seed; the caller owns it.
 Bitmap* makeBitmap(int w, int h, BitmapPixelFormat format, unsigned seed = 1)
 {
-    auto* b = new Bitmap();
-    EXPECT_EQ(b->Construct(Dimension(w, h), format), 0);
-    BufferInfo info;
-    b->Lock(info);
-    auto* bytes = static_cast<unsigned char*>(info.pPixels);
-    for (int i = 0; i < info.pitch * h; ++i)
+    const int bytesPerPixel = format == BITMAP_PIXEL_FORMAT_RGB565 ? 2 : 4;
+    std::vector<unsigned char> bytes(std::size_t(w) * h * bytesPerPixel);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>((i * 131 + seed * 17) >> 2);
-    b->Unlock();
-    return b;
-}
-
-std::vector<unsigned char> pixels(Bitmap& b)
-{
-    BufferInfo info;
-    b.Lock(info);
-    auto* p = static_cast<unsigned char*>(info.pPixels);
-    std::vector<unsigned char> out(p, p + std::size_t(info.pitch) * std::size_t(info.height));
-    b.Unlock();
-    return out;
+    return TestBitmaps::FromBytes(w, h, format, bytes.data(), bytes.size()).release();
 }
 
 class Processor : public ::testing::Test
@@ -86,8 +75,7 @@ protected:
     void SetUp() override
     {
         EventLoop::Ensure();
-        // Real paths, and a state folder of the test's own for the content database.
-        Osp::Io::VirtualFolders::SetIdentity(true);
+        // A state folder of the test's own for the content database.
         Osp::Io::VirtualFolders::SetStateDir(state.path());
         worker = std::make_unique<LuFilterProcessor>(collector);
         ASSERT_EQ(worker->Construct(), 0);
@@ -110,6 +98,7 @@ protected:
         return collector.answers.back();
     }
 
+    const RealPaths realPaths; // first: outlives the worker
     TempDir state;
     Collector collector;
     std::unique_ptr<LuFilterProcessor> worker;
@@ -197,12 +186,12 @@ TEST_F(Processor, BothTurnsCancel)
     LuFilterSettings s;
     s.mFilterIds = FILTER_ROTATE_CW | FILTER_ROTATE_CCW;
     s.mDstBmp = makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888);
-    const auto before = pixels(*s.mDstBmp);
+    const auto before = TestBitmaps::Bytes(*s.mDstBmp);
     Answer& a = run(s);
     EXPECT_EQ(a.id, LuFilterProcessor::ANSWER_DONE);
     ASSERT_TRUE(a.bmp);
     EXPECT_EQ(a.bmp->GetWidth(), 47);
-    EXPECT_EQ(pixels(*a.bmp), before);
+    EXPECT_EQ(TestBitmaps::Bytes(*a.bmp), before);
 }
 
 TEST_F(Processor, ImmediateStepsWithDefaultValuesCopyTheSource)
@@ -217,8 +206,8 @@ TEST_F(Processor, ImmediateStepsWithDefaultValuesCopyTheSource)
             Answer& a = run(s);
             EXPECT_EQ(a.id, LuFilterProcessor::ANSWER_DONE);
             ASSERT_TRUE(a.bmp);
-            auto expected = pixels(*source);
-            EXPECT_SAME_PIXELS(expected.data(), pixels(*a.bmp).data(), 47, 33,
+            auto expected = TestBitmaps::Bytes(*source);
+            EXPECT_SAME_PIXELS(expected.data(), TestBitmaps::Bytes(*a.bmp).data(), 47, 33,
                                format == 1 ? 16 : 32);
         }
     }
@@ -286,7 +275,8 @@ TEST_F(Processor, LoadsRebuildsAndSavesARealPicture)
     ASSERT_TRUE(flipH(*decoded, *decoded));
     std::unique_ptr<Bitmap> turned(rotateBmp90deg(*decoded, false));
     ASSERT_TRUE(turned);
-    EXPECT_SAME_PIXELS(pixels(*turned).data(), pixels(*a.bmp).data(), 33, 47, 32);
+    EXPECT_SAME_PIXELS(TestBitmaps::Bytes(*turned).data(), TestBitmaps::Bytes(*a.bmp).data(), 33,
+                       47, 32);
 
     LuFilterSettings save;
     save.mFilterIds = FILTER_SAVE;
@@ -315,11 +305,10 @@ TEST_F(Processor, DamagedOrOversizedPicturesFailTheLoad)
     codec.Construct();
     s.mLoadPath = String(dir.file("ok.jpg").c_str());
     ASSERT_EQ(codec.EncodeToFile(*fixture, Osp::Media::IMG_FORMAT_JPG, s.mLoadPath, false), 0);
-    const auto limit = Bitmap::GetByteLimit();
-    Bitmap::SetByteLimit(1000);
-    Answer& b = run(s);
-    Bitmap::SetByteLimit(limit);
-    EXPECT_EQ(b.id, LuFilterProcessor::ANSWER_LOAD_OUT_OF_MEMORY);
+    {
+        const TestBitmaps::ByteLimit limit(1000);
+        EXPECT_EQ(run(s).id, LuFilterProcessor::ANSWER_LOAD_OUT_OF_MEMORY);
+    }
     EXPECT_EQ(run(s).id, LuFilterProcessor::ANSWER_LOADED);
 }
 

@@ -153,22 +153,19 @@ TEST(AppRegistry, DamagedFilesAreSetAsideAndTheRegistryStartsEmpty)
     auto write = [](std::string bytes) {
         return [bytes](const std::string& path) { std::ofstream(path, std::ios::binary) << bytes; };
     };
-    auto truncatedRegistry = [](const std::string& path) {
-        {
-            AppRegistry reg;
-            ASSERT_EQ(reg.Construct(path), E_SUCCESS);
-            for (int i = 0; i < 500; ++i) reg.Add(String("key") + Integer::ToString(i), i);
-            ASSERT_EQ(reg.Save(), E_SUCCESS);
-        }
+    // A saved registry of 500 keys, for the damage to fall on.
+    auto savedRegistry = [](const std::string& path) {
+        AppRegistry reg;
+        ASSERT_EQ(reg.Construct(path), E_SUCCESS);
+        for (int i = 0; i < 500; ++i) reg.Add(String("key") + Integer::ToString(i), i);
+        ASSERT_EQ(reg.Save(), E_SUCCESS);
+    };
+    auto truncatedRegistry = [savedRegistry](const std::string& path) {
+        savedRegistry(path);
         std::filesystem::resize_file(path, 3000);
     };
-    auto scribbledRegistry = [](const std::string& path) {
-        {
-            AppRegistry reg;
-            ASSERT_EQ(reg.Construct(path), E_SUCCESS);
-            for (int i = 0; i < 500; ++i) reg.Add(String("key") + Integer::ToString(i), i);
-            ASSERT_EQ(reg.Save(), E_SUCCESS);
-        }
+    auto scribbledRegistry = [savedRegistry](const std::string& path) {
+        savedRegistry(path);
         std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(4096 + 8);
         f << std::string(600, '\x5a');

@@ -1,13 +1,13 @@
 #include "platform/graphics/Bitmap.h"
 
-#include "GraphicsFixtures.h"
+#include "platform/graphics/Canvas.h"
+#include "support/TestBitmaps.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
 using namespace Osp::Graphics;
-using namespace GraphicsFixtures;
 using Osp::Base::E_INVALID_ARG;
 using Osp::Base::E_INVALID_STATE;
 using Osp::Base::E_OUT_OF_MEMORY;
@@ -95,7 +95,7 @@ TEST(Bitmap, ConstructRefusesBadArgumentsAndLeavesItEmpty)
 TEST(Bitmap, OverTheByteLimitIsOutOfMemory)
 {
     {
-        const ByteLimit limit(47 * 33 * 4 - 1);
+        const TestBitmaps::ByteLimit limit(47 * 33 * 4 - 1);
         Bitmap big, small;
         EXPECT_EQ(big.Construct(Dimension(47, 33), BITMAP_PIXEL_FORMAT_ARGB8888), E_OUT_OF_MEMORY);
         EXPECT_EQ(GetLastResult(), E_OUT_OF_MEMORY);
@@ -114,7 +114,7 @@ TEST(Bitmap, OverTheByteLimitIsOutOfMemory)
               E_OUT_OF_MEMORY);
     expectEmpty(wraps);
     // A row that a pitch cannot describe is refused even below a raised limit.
-    const ByteLimit unlimited(INT64_MAX);
+    const TestBitmaps::ByteLimit unlimited(INT64_MAX);
     Bitmap wide;
     EXPECT_EQ(wide.Construct(Dimension(INT_MAX / 2, 1), BITMAP_PIXEL_FORMAT_ARGB8888),
               E_OUT_OF_MEMORY);
@@ -125,16 +125,16 @@ TEST(Bitmap, ConstructFromAreaCopiesExactlyThatArea)
 {
     for (auto format : {BITMAP_PIXEL_FORMAT_RGB565, BITMAP_PIXEL_FORMAT_ARGB8888}) {
         const auto pattern = format == BITMAP_PIXEL_FORMAT_RGB565 ? rgb565At : argbAt;
-        auto source = MakeBitmap(47, 33, format, pattern);
+        auto source = TestBitmaps::Make(47, 33, format, pattern);
         Bitmap block;
         ASSERT_EQ(block.Construct(*source, Rectangle(5, 7, 42, 11)), 0u);
         EXPECT_EQ(block.GetPixelColorFormat(), format);
         std::vector<std::uint32_t> expected;
         for (int y = 7; y < 18; ++y)
             for (int x = 5; x < 47; ++x) expected.push_back(pattern(x, y));
-        EXPECT_EQ(Pixels(block), expected);
+        EXPECT_EQ(TestBitmaps::Words(block), expected);
     }
-    auto source = MakeBitmap(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888, argbAt);
+    auto source = TestBitmaps::Make(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888, argbAt);
     struct Case
     {
         Rectangle area;
@@ -170,10 +170,11 @@ TEST(Bitmap, MergeConvertsFormatsAsThePixelModelDoes)
         {BITMAP_PIXEL_FORMAT_RGB565, BITMAP_PIXEL_FORMAT_RGB565, 0xABCD, 0xABCD},
     };
     for (const Case& c : cases) {
-        auto source = MakeBitmap(3, 2, c.from, [&](int, int) { return c.in; });
-        auto dest = MakeBitmap(3, 2, c.to, [](int, int) { return 0; });
+        auto source = TestBitmaps::Make(3, 2, c.from, [&](int, int) { return c.in; });
+        auto dest = TestBitmaps::Make(3, 2, c.to, [](int, int) { return 0; });
         EXPECT_EQ(dest->Merge(Point(0, 0), *source, Rectangle(0, 0, 3, 2)), 0u);
-        EXPECT_EQ(Pixels(*dest), std::vector<std::uint32_t>(6, c.out)) << std::hex << c.in;
+        EXPECT_EQ(TestBitmaps::Words(*dest), std::vector<std::uint32_t>(6, c.out))
+            << std::hex << c.in;
     }
 }
 
@@ -198,10 +199,11 @@ TEST(Bitmap, MergeClipsTheAreaAndTheDestination)
         {{INT_MAX - 2, INT_MAX - 2}, {0, 0, 7, 5}},
         {{INT_MIN, 0}, {0, 0, 7, 5}},
     };
-    auto source = MakeBitmap(7, 5, BITMAP_PIXEL_FORMAT_ARGB8888, argbAt);
-    const auto src = Pixels(*source);
+    auto source = TestBitmaps::Make(7, 5, BITMAP_PIXEL_FORMAT_ARGB8888, argbAt);
+    const auto src = TestBitmaps::Words(*source);
     for (const Case& c : cases) {
-        auto dest = MakeBitmap(11, 9, BITMAP_PIXEL_FORMAT_ARGB8888, [](int, int) { return 7; });
+        auto dest =
+            TestBitmaps::Make(11, 9, BITMAP_PIXEL_FORMAT_ARGB8888, [](int, int) { return 7; });
         EXPECT_EQ(dest->Merge(c.at, *source, c.area), 0u);
         std::vector<std::uint32_t> expected;
         for (int y = 0; y < 9; ++y)
@@ -213,17 +215,17 @@ TEST(Bitmap, MergeClipsTheAreaAndTheDestination)
                 const bool inSource = sx >= 0 && sx < 7 && sy >= 0 && sy < 5;
                 expected.push_back(inArea && inSource ? src[sy * 7 + sx] : 7);
             }
-        EXPECT_EQ(Pixels(*dest), expected) << "at " << c.at.x << "," << c.at.y;
+        EXPECT_EQ(TestBitmaps::Words(*dest), expected) << "at " << c.at.x << "," << c.at.y;
     }
-    auto dest = MakeBitmap(11, 9, BITMAP_PIXEL_FORMAT_ARGB8888, [](int, int) { return 7; });
+    auto dest = TestBitmaps::Make(11, 9, BITMAP_PIXEL_FORMAT_ARGB8888, [](int, int) { return 7; });
     EXPECT_EQ(dest->Merge(Point(0, 0), *source, Rectangle(0, 0, -1, 2)), E_INVALID_ARG);
 }
 
 TEST(Bitmap, MergeOntoItselfReadsBeforeItWrites)
 {
     for (const Point& at : {Point(2, 3), Point(-2, -3), Point(3, 0), Point(0, -1)}) {
-        auto b = MakeBitmap(13, 9, BITMAP_PIXEL_FORMAT_RGB565, rgb565At);
-        const auto before = Pixels(*b);
+        auto b = TestBitmaps::Make(13, 9, BITMAP_PIXEL_FORMAT_RGB565, rgb565At);
+        const auto before = TestBitmaps::Words(*b);
         EXPECT_EQ(b->Merge(at, *b, Rectangle(0, 0, 13, 9)), 0u);
         std::vector<std::uint32_t> expected;
         for (int y = 0; y < 9; ++y)
@@ -232,7 +234,7 @@ TEST(Bitmap, MergeOntoItselfReadsBeforeItWrites)
                 const bool inside = sx >= 0 && sx < 13 && sy >= 0 && sy < 9;
                 expected.push_back(before[(inside ? sy * 13 + sx : y * 13 + x)]);
             }
-        EXPECT_EQ(Pixels(*b), expected) << at.x << "," << at.y;
+        EXPECT_EQ(TestBitmaps::Words(*b), expected) << at.x << "," << at.y;
     }
 }
 
@@ -253,19 +255,20 @@ TEST(Bitmap, ScaleAveragesAreasDownAndInterpolatesUp)
     };
     for (const Case& c : cases) {
         const int w = int(c.in.size());
-        auto b = MakeBitmap(w, 1, BITMAP_PIXEL_FORMAT_ARGB8888,
-                            [&](int x, int) { return 0xFF000000u | c.in[x] << 8; });
+        auto b = TestBitmaps::Make(w, 1, BITMAP_PIXEL_FORMAT_ARGB8888,
+                                   [&](int x, int) { return 0xFF000000u | c.in[x] << 8; });
         ASSERT_EQ(b->Scale(Dimension(c.outWidth, 1)), 0u);
         ASSERT_EQ(b->GetWidth(), c.outWidth);
         std::vector<std::uint32_t> expected;
         for (auto v : c.out) expected.push_back(0xFF000000u | v << 8);
-        EXPECT_EQ(Pixels(*b), expected) << "from " << w << " to " << c.outWidth;
+        EXPECT_EQ(TestBitmaps::Words(*b), expected) << "from " << w << " to " << c.outWidth;
     }
     // The vertical axis resamples the same way.
-    auto column = MakeBitmap(1, 4, BITMAP_PIXEL_FORMAT_ARGB8888,
-                             [](int, int y) { return 0xFF000000u | (y == 0 ? 0 : 200u) << 16; });
+    auto column = TestBitmaps::Make(1, 4, BITMAP_PIXEL_FORMAT_ARGB8888, [](int, int y) {
+        return 0xFF000000u | (y == 0 ? 0 : 200u) << 16;
+    });
     ASSERT_EQ(column->Scale(Dimension(1, 2)), 0u);
-    EXPECT_EQ(Pixels(*column), (std::vector<std::uint32_t>{0xFF640000u, 0xFFC80000u}));
+    EXPECT_EQ(TestBitmaps::Words(*column), (std::vector<std::uint32_t>{0xFF640000u, 0xFFC80000u}));
 }
 
 TEST(Bitmap, ScaleKeepsAFlatColourInBothFormats)
@@ -281,10 +284,10 @@ TEST(Bitmap, ScaleKeepsAFlatColourInBothFormats)
           Case{BITMAP_PIXEL_FORMAT_ARGB8888, 0x80C0FF01}}) {
         for (const Dimension& size :
              {Dimension(20, 13), Dimension(95, 70), Dimension(1, 1), Dimension(200, 9)}) {
-            auto b = MakeBitmap(47, 33, c.format, [&](int, int) { return c.colour; });
+            auto b = TestBitmaps::Make(47, 33, c.format, [&](int, int) { return c.colour; });
             ASSERT_EQ(b->Scale(size), 0u);
             EXPECT_EQ(b->GetPixelColorFormat(), c.format);
-            EXPECT_EQ(Pixels(*b),
+            EXPECT_EQ(TestBitmaps::Words(*b),
                       std::vector<std::uint32_t>(std::size_t(size.width) * size.height, c.colour))
                 << std::hex << c.colour << std::dec << " to " << size.width << "x" << size.height;
         }
@@ -293,7 +296,7 @@ TEST(Bitmap, ScaleKeepsAFlatColourInBothFormats)
 
 TEST(Bitmap, ScaleRefusesWhileLockedOrEmpty)
 {
-    auto b = MakeBitmap(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888, argbAt);
+    auto b = TestBitmaps::Make(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888, argbAt);
     BufferInfo info;
     ASSERT_EQ(b->Lock(info), 0u);
     EXPECT_EQ(b->Scale(Dimension(10, 10)), E_INVALID_STATE);

@@ -4,6 +4,7 @@
 #include "platform/base/ArrayList.h"
 #include "platform/graphics/CanvasBackend.h"
 #include "support/PixelCompare.h"
+#include "support/TestBitmaps.h"
 
 #include <gtest/gtest.h>
 
@@ -303,10 +304,10 @@ TEST(Canvas, TextDrawsNearItsTopLeftWithinItsExtent)
 TEST(Canvas, BitmapsDrawnAtTheirSizeAreCopiedAndBlendedByAlpha)
 {
     auto canvas = makeCanvas(47, 33);
-    auto wide = MakeBitmap(5, 3, BITMAP_PIXEL_FORMAT_RGB565,
-                           [](int x, int) { return x == 0 ? 0xFFFFu : 0x001Fu; });
+    auto wide = TestBitmaps::Make(5, 3, BITMAP_PIXEL_FORMAT_RGB565,
+                                  [](int x, int) { return x == 0 ? 0xFFFFu : 0x001Fu; });
     ASSERT_EQ(canvas->DrawBitmap(Point(2, 3), *wide), 0u);
-    auto argb = MakeBitmap(3, 1, BITMAP_PIXEL_FORMAT_ARGB8888, [](int x, int) {
+    auto argb = TestBitmaps::Make(3, 1, BITMAP_PIXEL_FORMAT_ARGB8888, [](int x, int) {
         const std::uint32_t v[] = {0xFF123456u, 0x80FF0000u, 0x00FFFFFFu};
         return v[x];
     });
@@ -324,8 +325,8 @@ TEST(Canvas, ScaledBitmapsAverageDownAndClipToTheCanvas)
 {
     // 2 × 2 blocks of four colours, drawn at half size: one pixel per block.
     const std::uint32_t colours[] = {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u};
-    auto blocks = MakeBitmap(4, 4, BITMAP_PIXEL_FORMAT_ARGB8888,
-                             [&](int x, int y) { return colours[(y / 2) * 2 + x / 2]; });
+    auto blocks = TestBitmaps::Make(4, 4, BITMAP_PIXEL_FORMAT_ARGB8888,
+                                    [&](int x, int y) { return colours[(y / 2) * 2 + x / 2]; });
     auto canvas = makeCanvas(47, 33);
     ASSERT_EQ(canvas->DrawBitmap(Rectangle(1, 1, 2, 2), *blocks), 0u);
     // A source area: the lower right block stretched over 3 × 3.
@@ -340,7 +341,7 @@ TEST(Canvas, ScaledBitmapsAverageDownAndClipToTheCanvas)
     EXPECT_EQ(px[13 * 47 + 13], BLACK);
 
     // Drawn partly off the canvas, the visible part is what a larger canvas shows there.
-    auto picture = MakeBitmap(47, 33, BITMAP_PIXEL_FORMAT_RGB565, [](int x, int y) {
+    auto picture = TestBitmaps::Make(47, 33, BITMAP_PIXEL_FORMAT_RGB565, [](int x, int y) {
         return std::uint32_t((x * 5 & 31) << 11 | (y * 7 & 63) << 5 | ((x + y) & 31));
     });
     auto small = makeCanvas(47, 33);
@@ -368,7 +369,7 @@ TEST(Canvas, BitmapsMadeFromACanvasCopyItsArea)
     Bitmap copy;
     ASSERT_EQ(copy.Construct(canvas, Rectangle(9, 9, 5, 4)), 0u);
     EXPECT_EQ(copy.GetPixelColorFormat(), BITMAP_PIXEL_FORMAT_ARGB8888);
-    const auto px = Pixels(copy);
+    const auto px = TestBitmaps::Words(copy);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x) {
             const bool red = x >= 1 && x <= 3 && y >= 1 && y <= 2;
@@ -408,7 +409,7 @@ TEST(Canvas, ABackendAtTwiceTheScaleKeepsCoordinatesLogical)
     Bitmap logical;
     ASSERT_EQ(logical.Construct(canvas, Rectangle(0, 0, 47, 33)), 0u);
     EXPECT_EQ(logical.GetWidth(), 47);
-    const auto px = Pixels(logical);
+    const auto px = TestBitmaps::Words(logical);
     EXPECT_EQ(px[1 * 47 + 1], 0xFFFF0000u);
     EXPECT_EQ(px[2 * 47 + 3], 0xFFFF0000u);
     EXPECT_EQ(px[3 * 47 + 3], BLACK);
@@ -419,7 +420,8 @@ TEST(Canvas, ABackendAtTwiceTheScaleKeepsCoordinatesLogical)
     EXPECT_EQ(c, Color::COLOR_RED);
 
     // A bitmap drawn at its logical size is resampled to the physical one.
-    auto dot = MakeBitmap(2, 1, BITMAP_PIXEL_FORMAT_ARGB8888, [](int, int) { return 0xFF00FF00u; });
+    auto dot =
+        TestBitmaps::Make(2, 1, BITMAP_PIXEL_FORMAT_ARGB8888, [](int, int) { return 0xFF00FF00u; });
     ASSERT_EQ(canvas.DrawBitmap(Point(40, 30), *dot), 0u);
     for (int y = 60; y < 62; ++y)
         for (int x = 80; x < 84; ++x) EXPECT_EQ(image.pixel(x, y), 0xFF00FF00u);
