@@ -13,10 +13,8 @@
 #include <turbojpeg.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 
 using namespace Osp::Base;
 using namespace Osp::Graphics;
@@ -110,14 +108,6 @@ std::string pngOf(int w, int h)
     QBuffer buffer(&bytes);
     image.save(&buffer, "PNG");
     return bytes.toStdString();
-}
-
-std::string readAll(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::uint32_t pixelAt(Bitmap& bmp, int x, int y)
@@ -397,12 +387,12 @@ TEST_F(FilesTest, SaveWritesJpegsNeverOverwritesUnlessAskedAndRegistersOutsideHo
     EXPECT_EQ(registered(),
               (std::set<std::pair<std::string, std::string>>{{"/Media/Images/out.jpg", ""}}));
 
-    const std::string before = readAll(mDir.file("pictures/out.jpg"));
+    const std::string before = mDir.read("pictures/out.jpg");
     mDir.write("pictures/keep.jpg", "precious");
     EXPECT_FALSE(saveBmpToJpg(bmp, "/Media/Images/keep.jpg", false));
-    EXPECT_EQ(readAll(mDir.file("pictures/keep.jpg")), "precious");
+    EXPECT_EQ(mDir.read("pictures/keep.jpg"), "precious");
     EXPECT_TRUE(saveBmpToJpg(bmp, "/Media/Images/keep.jpg", true));
-    EXPECT_EQ(readAll(mDir.file("pictures/keep.jpg")), before);
+    EXPECT_EQ(mDir.read("pictures/keep.jpg"), before);
 
     std::filesystem::create_directories(mDir.file("pictures/folder.jpg"));
     EXPECT_FALSE(saveBmpToJpg(bmp, "/Media/Images/folder.jpg", true));

@@ -1,5 +1,6 @@
 #include "platform/content/ContentManager.h"
 
+#include "platform/io/CheckedDatabase.h"
 #include "platform/io/File.h"
 #include "platform/io/VirtualFolders.h"
 
@@ -7,8 +8,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -94,26 +93,11 @@ constexpr const char* kFileName = "content.sqlite";
 constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS content("
                                 "id TEXT PRIMARY KEY NOT NULL, path TEXT NOT NULL UNIQUE, "
                                 "thumbnail TEXT NOT NULL, provider TEXT NOT NULL)";
-constexpr int kBusyTimeoutMs = 5000;
+constexpr Io::DamageNotice kDamageNotice = {"the list of saved pictures", "a new list is begun"};
 
-struct StatementDeleter
-{
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-struct DatabaseCloser
-{
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-
-Statement prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) return Statement();
-    return Statement(s);
-}
+using Io::DatabaseState;
+using Io::Prepare;
+using Io::Statement;
 
 bool bindText(sqlite3_stmt* s, int index, const Base::String& text)
 {
@@ -128,74 +112,22 @@ Base::String columnText(sqlite3_stmt* s, int column)
     return Base::String(text ? text : "");
 }
 
-enum class Opened
+// Makes the table in a new file; a table of the same name that is not ours makes the file
+// unusable for us.
+DatabaseState checkSchema(sqlite3* db)
 {
-    Ok,
-    Damaged, // not a database, corrupt, or not ours: set it aside
-    Failed,  // cannot be used now (locked, no permission, no space): leave it alone
-};
-
-Opened classify(int code)
-{
-    const int primary = code & 0xFF;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB ? Opened::Damaged : Opened::Failed;
-}
-
-// Opens the file with full syncing and checks it; the connection is kept only when usable.
-Opened openChecked(const std::string& file, Database& out)
-{
-    sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    const int opened = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
-    Database db(raw);
-    if (opened != SQLITE_OK) return classify(opened);
-    sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-    int rc = sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return classify(rc);
-    Statement check = prepare(db.get(), "PRAGMA quick_check");
-    if (!check) return classify(sqlite3_errcode(db.get()));
-    rc = sqlite3_step(check.get());
-    if (rc != SQLITE_ROW) return classify(rc);
-    if (columnText(check.get(), 0) != Base::String("ok")) return Opened::Damaged;
-    check.reset();
-    rc = sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return classify(rc);
-    // A table of the same name that is not ours makes the file unusable for us.
-    if (!prepare(db.get(), "SELECT id, path, thumbnail, provider FROM content LIMIT 0"))
-        return Opened::Damaged;
-    out = std::move(db);
-    return Opened::Ok;
-}
-
-// Renames without replacing anything; false when the target exists or the rename failed.
-bool renameNoReplace(const std::string& from, const std::string& to)
-{
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-}
-
-// Moves the damaged file, with its journal, to the first free "<file>[.N].damaged" name.
-bool setAside(const std::string& file)
-{
-    constexpr int kMaxSetAside = 1000;
-    for (int n = 0; n < kMaxSetAside; ++n) {
-        const std::string target = file + (n ? "." + std::to_string(n) : "") + ".damaged";
-        if (std::filesystem::exists(target)) continue;
-        if (!renameNoReplace(file, target)) return false;
-        // A journal left beside the old name would be replayed into the fresh file.
-        for (const char* suffix : {"-journal", "-wal", "-shm"})
-            if (std::filesystem::exists(file + suffix))
-                renameNoReplace(file + suffix, target + suffix);
-        return true;
-    }
-    return false;
+    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Io::StateOfFailure(db);
+    return Prepare(db, "SELECT id, path, thumbnail, provider FROM content LIMIT 0")
+               ? DatabaseState::Ok
+               : DatabaseState::Damaged;
 }
 
 } // namespace
 
 struct ContentManager::Impl
 {
-    Database db;
+    Io::Database db;
 };
 
 ContentManager::ContentManager() = default;
@@ -212,9 +144,8 @@ result ContentManager::Construct()
     std::unique_ptr<Impl> impl(new (std::nothrow) Impl);
     if (!impl) return Base::E_OUT_OF_MEMORY;
     const std::string file = dir + "/" + kFileName;
-    Opened state = openChecked(file, impl->db);
-    if (state == Opened::Damaged && setAside(file)) state = openChecked(file, impl->db);
-    if (state != Opened::Ok) return Base::E_IO;
+    if (Io::OpenCheckedDatabase(file, checkSchema, kDamageNotice, impl->db) != E_SUCCESS)
+        return Base::E_IO;
     mImpl = std::move(impl);
     return E_SUCCESS;
 }
@@ -234,7 +165,7 @@ ContentId ContentManager::CreateContent(ContentInfo& info)
     const Base::UuId id(bytes);
 
     // The same path registered again is a new file under that name: its old entry goes.
-    Statement s = prepare(mImpl->db.get(), "INSERT OR REPLACE INTO content(id, path, thumbnail, "
+    Statement s = Prepare(mImpl->db.get(), "INSERT OR REPLACE INTO content(id, path, thumbnail, "
                                            "provider) VALUES(?1, ?2, ?3, ?4)");
     if (!s || !bindText(s.get(), 1, id.ToString()) || !bindText(s.get(), 2, info.mPath) ||
         !bindText(s.get(), 3, info.mThumbnailPath) || !bindText(s.get(), 4, info.mProvider) ||
@@ -249,7 +180,7 @@ result ContentManager::UpdateContent(const ContentInfo& info)
 {
     if (!mImpl) return Base::E_INVALID_STATE;
     if (info.mId == Base::UuId::INVALID_UUID) return Base::E_INVALID_ARG;
-    Statement s = prepare(mImpl->db.get(), "UPDATE content SET provider = ?1 WHERE id = ?2");
+    Statement s = Prepare(mImpl->db.get(), "UPDATE content SET provider = ?1 WHERE id = ?2");
     if (!s || !bindText(s.get(), 1, info.mProvider) || !bindText(s.get(), 2, info.mId.ToString()) ||
         sqlite3_step(s.get()) != SQLITE_DONE)
         return Base::E_IO;
@@ -264,7 +195,7 @@ ContentInfo* ContentManager::GetContentInfoN(const ContentId& id) const
     };
     if (!mImpl) return fail(Base::E_INVALID_STATE);
     Statement s =
-        prepare(mImpl->db.get(), "SELECT path, thumbnail, provider FROM content WHERE id = ?1");
+        Prepare(mImpl->db.get(), "SELECT path, thumbnail, provider FROM content WHERE id = ?1");
     if (!s || !bindText(s.get(), 1, id.ToString())) return fail(Base::E_IO);
     const int rc = sqlite3_step(s.get());
     if (rc == SQLITE_DONE) return fail(Base::E_OBJ_NOT_FOUND);

@@ -1,6 +1,6 @@
 // The content database: saved pictures registered with their provider. One SQLite file in
 // the state folder (content.sqlite), written with full syncing and checked when opened; a
-// damaged file is set aside as content.sqlite.damaged (or .N.damaged) and a fresh one begun.
+// damaged file is set aside as content.sqlite.damaged (then .damaged-2, ...) and a fresh one begun.
 //
 // Threads: one ContentManager per thread; several may be open at once.
 #pragma once

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,14 +19,6 @@ using namespace Osp::Base;
 using Osp::App::AppRegistry;
 
 namespace {
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 bool exists(const std::string& path)
 {
@@ -192,8 +183,8 @@ TEST(AppRegistry, DamagedFilesAreSetAsideAndTheRegistryStartsEmpty)
         TempDir dir;
         const std::string file = dir.file("registry.sqlite");
         c.make(file);
-        const std::string original = readAll(file);
-        for (const std::string& aside : {file + ".damaged", file + ".damaged-2"}) {
+        const std::string original = dir.read("registry.sqlite");
+        for (const char* aside : {"registry.sqlite.damaged", "registry.sqlite.damaged-2"}) {
             {
                 AppRegistry reg;
                 ASSERT_EQ(reg.Construct(file), E_SUCCESS);
@@ -202,11 +193,11 @@ TEST(AppRegistry, DamagedFilesAreSetAsideAndTheRegistryStartsEmpty)
                 EXPECT_EQ(reg.Add("verLASTFORM", 1), E_SUCCESS);
                 EXPECT_EQ(reg.Save(), E_SUCCESS);
             }
-            EXPECT_EQ(readAll(aside), original) << aside << " keeps what was there";
+            EXPECT_EQ(dir.read(aside), original) << aside << " keeps what was there";
             c.make(file + ".again"); // the same damage once more: the first copy is kept too
             std::filesystem::rename(file + ".again", file);
         }
-        EXPECT_EQ(readAll(file + ".damaged"), original);
+        EXPECT_EQ(dir.read("registry.sqlite.damaged"), original);
     }
 }
 

@@ -7,26 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <thread>
 
 using namespace Osp::Base;
 using namespace Osp::Content;
 using Osp::Io::VirtualFolders;
-
-namespace {
-
-std::string readAll(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 class ContentManagerTest : public ::testing::Test
 {
@@ -172,7 +160,7 @@ TEST_F(ContentManagerTest, DamagedFilesAreSetAsideAndReplaced)
     const Case cases[] = {
         {"not a database", [&] { mDir.write("state/content.sqlite", std::string(3000, 'j')); },
          "content.sqlite.damaged"},
-        {"corrupt pages", corruptPages, "content.sqlite.1.damaged"},
+        {"corrupt pages", corruptPages, "content.sqlite.damaged-2"},
         {"someone else's table",
          [&] {
              sqlite3* db = nullptr;
@@ -180,15 +168,15 @@ TEST_F(ContentManagerTest, DamagedFilesAreSetAsideAndReplaced)
              sqlite3_exec(db, "CREATE TABLE content(x INTEGER)", nullptr, nullptr, nullptr);
              sqlite3_close(db);
          },
-         "content.sqlite.2.damaged"},
+         "content.sqlite.damaged-3"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dbFile());
         c.make();
-        const std::string before = readAll(dbFile());
+        const std::string before = mDir.read("state/content.sqlite");
         ContentManager m;
         ASSERT_EQ(m.Construct(), E_SUCCESS) << c.what;
-        EXPECT_EQ(readAll(mDir.file(std::string("state/") + c.setAsideAs)), before) << c.what;
+        EXPECT_EQ(mDir.read(std::string("state/") + c.setAsideAs), before) << c.what;
         EXPECT_NE(registerPicture(m, "/Media/Images/a.jpg", "p"), UuId::INVALID_UUID) << c.what;
     }
 }
