@@ -1,6 +1,7 @@
-// The screen's speed: how soon a posted user event reaches its handler on the main thread, and
-// one full redraw of a 240 × 400 form that shows a 2560 × 1600 picture fitted into it at the
-// desktop's default scale 2 (the program's drawing and the window's painting).
+// The screen's speed: how soon a posted user event reaches its handler on the main thread, one
+// full redraw of a 240 × 400 form that shows a 2560 × 1600 picture fitted into it at the
+// desktop's default scale 2 (the program's drawing and the window's painting), and the
+// resampler's other big job, Bitmap::Scale of such a picture to half its size.
 #include "platform/base/ArrayList.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/graphics/Bitmap.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -29,6 +31,7 @@ namespace {
 constexpr int EVENTS = 5000;
 constexpr double LATENCY_GOAL_MS = 1.0;
 constexpr double REDRAW_GOAL_MS = 8.0;
+constexpr double SCALE_GOAL_MS = 10.0;
 const Graphics::Dimension PICTURE(2560, 1600);
 
 // The moment an event was posted, carried in its list.
@@ -116,6 +119,28 @@ void benchDrawOnly(benchmark::State& state)
     for (auto _ : state) pictureForm->Draw();
 }
 
+// A copy of a photo-like picture (every pixel different) made outside the timing, then scaled.
+template <Graphics::BitmapPixelFormat Format> void benchScaleToHalf(benchmark::State& state)
+{
+    Graphics::Bitmap original;
+    original.Construct(PICTURE, Format);
+    Graphics::BufferInfo info;
+    original.Lock(info);
+    auto* bytes = static_cast<std::uint8_t*>(info.pPixels);
+    for (std::size_t i = 0; i < std::size_t(info.pitch) * info.height; ++i)
+        bytes[i] = std::uint8_t(i * 2654435761u >> 13);
+    original.Unlock();
+    const Graphics::Rectangle all(0, 0, PICTURE.width, PICTURE.height);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Graphics::Bitmap b;
+        b.Construct(original, all);
+        state.ResumeTiming();
+        if (b.Scale(Graphics::Dimension(PICTURE.width / 2, PICTURE.height / 2)) != 0)
+            state.SkipWithError("Scale failed");
+    }
+}
+
 class Collector : public benchmark::ConsoleReporter
 {
 public:
@@ -167,6 +192,14 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("drawOnly240x400/2560x1600/scale2", benchDrawOnly)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark("scaleToHalf/2560x1600/ARGB8888",
+                                 benchScaleToHalf<Graphics::BITMAP_PIXEL_FORMAT_ARGB8888>)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("scaleToHalf/2560x1600/RGB565",
+                                 benchScaleToHalf<Graphics::BITMAP_PIXEL_FORMAT_RGB565>)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
@@ -178,6 +211,10 @@ int main(int argc, char** argv)
                  REDRAW_GOAL_MS);
     std::printf("  %-34s %8.3f ms   (of which the program's OnDraw)\n", "",
                 collector.ms["drawOnly240x400/2560x1600/scale2"]);
+    ok &= figure("Bitmap::Scale to half, ARGB8888", collector.ms["scaleToHalf/2560x1600/ARGB8888"],
+                 SCALE_GOAL_MS);
+    ok &= figure("Bitmap::Scale to half, RGB565", collector.ms["scaleToHalf/2560x1600/RGB565"],
+                 SCALE_GOAL_MS);
     desktop->Shutdown();
     return ok ? 0 : 1;
 }

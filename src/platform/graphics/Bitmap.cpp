@@ -52,14 +52,16 @@ void convertRow(const std::uint8_t* src, BitmapPixelFormat from, std::uint8_t* d
 }
 
 // Writes resampled rows into a buffer of either format.
-class RowsIntoBuffer : public ResampleSink
+class RowsIntoBuffer : public RowSink
 {
 public:
     RowsIntoBuffer(PixelBuffer& out, BitmapPixelFormat format) : mOut(out), mFormat(format) {}
-    void PutRow(int y, const std::uint32_t* row) override
+    void PutRows(int first, const PixelView& band) override
     {
-        convertRow(reinterpret_cast<const std::uint8_t*>(row), BITMAP_PIXEL_FORMAT_ARGB8888,
-                   mOut.Row(y), mFormat, mOut.Width());
+        for (int y = 0; y < band.height; ++y)
+            convertRow(
+                reinterpret_cast<const std::uint8_t*>(band.pixels + std::size_t(y) * band.width),
+                BITMAP_PIXEL_FORMAT_ARGB8888, mOut.Row(first + y), mFormat, band.width);
     }
 
 private:
@@ -194,22 +196,18 @@ Base::result Bitmap::Scale(const Dimension& size)
     if (size.width == src.Width() && size.height == src.Height())
         return Base::Report(Base::E_SUCCESS);
     PixelBuffer scaled;
-    Base::result r = scaled.Allocate(size.width, size.height, src.BytesPerPixel());
+    Base::result r = scaled.Allocate(size.width, size.height, src.BytesPerPixel(),
+                                     PixelBuffer::Fill::None); // the resampler writes every row
     if (r != Base::E_SUCCESS) return Base::Report(r);
-    ResampleSource source;
-    source.pixels = src.Data();
-    source.width = src.Width();
-    source.height = src.Height();
-    source.pitch = src.Pitch();
-    source.bitsPerPixel = src.BytesPerPixel() * 8;
-    source.widening = Widening::Shift;
-    ResampleMapping m;
-    m.x1 = src.Width();
-    m.y1 = src.Height();
-    m.outWidth = m.endX = size.width;
-    m.outHeight = m.endY = size.height;
+    const SourcePixels source{src.Data(),
+                              src.Width(),
+                              src.Height(),
+                              src.Pitch(),
+                              {src.BytesPerPixel() * 8, Widening::Shift}};
+    const ResampleMapping m{Rectangle(0, 0, src.Width(), src.Height()), size,
+                            Rectangle(0, 0, size.width, size.height)};
     RowsIntoBuffer sink(scaled, mImpl->format);
-    r = Resample(source, m, sink);
+    r = Resampler::Run(source, m, sink);
     if (r == Base::E_SUCCESS) mImpl->pixels = std::move(scaled);
     return Base::Report(r);
 }

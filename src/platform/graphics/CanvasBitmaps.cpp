@@ -24,14 +24,15 @@ QImage wrap(const PixelBuffer& px, BitmapPixelFormat format)
                                                        : QImage::Format_ARGB32);
 }
 
-class RowsIntoImage : public ResampleSink
+class RowsIntoImage : public RowSink
 {
 public:
     RowsIntoImage(QImage& image, int firstY) : mImage(image), mFirstY(firstY) {}
-    void PutRow(int y, const std::uint32_t* row) override
+    void PutRows(int first, const PixelView& band) override
     {
-        std::copy(row, row + mImage.width(),
-                  reinterpret_cast<std::uint32_t*>(mImage.scanLine(y - mFirstY)));
+        for (int y = 0; y < band.height; ++y)
+            std::copy_n(band.pixels + std::size_t(y) * band.width, band.width,
+                        reinterpret_cast<std::uint32_t*>(mImage.scanLine(first + y - mFirstY)));
     }
 
 private:
@@ -80,26 +81,17 @@ Base::result Canvas::DrawBitmap(const Rectangle& target, const Bitmap& bitmap,
     }
     QImage piece(visible.size(), QImage::Format_ARGB32);
     if (piece.isNull()) return Base::Report(Base::E_OUT_OF_MEMORY);
-    ResampleSource src;
-    src.pixels = bitmap.mImpl->pixels.Data();
-    src.width = bitmap.GetWidth();
-    src.height = bitmap.GetHeight();
-    src.pitch = bitmap.mImpl->pixels.Pitch();
-    src.bitsPerPixel = bitmap.GetBitsPerPixel();
-    src.widening = Widening::Replicate;
-    ResampleMapping m;
-    m.x0 = sourceArea.x;
-    m.y0 = sourceArea.y;
-    m.x1 = double(sourceArea.x) + sourceArea.width;
-    m.y1 = double(sourceArea.y) + sourceArea.height;
-    m.outWidth = phys.width();
-    m.outHeight = phys.height();
-    m.firstX = visible.x() - phys.x();
-    m.firstY = visible.y() - phys.y();
-    m.endX = m.firstX + visible.width();
-    m.endY = m.firstY + visible.height();
-    RowsIntoImage sink(piece, m.firstY);
-    const Base::result r = Resample(src, m, sink);
+    const PixelBuffer& px = bitmap.mImpl->pixels;
+    const SourcePixels src{px.Data(),
+                           px.Width(),
+                           px.Height(),
+                           px.Pitch(),
+                           {px.BytesPerPixel() * 8, Widening::Replicate}};
+    const ResampleMapping m{sourceArea, Dimension(phys.width(), phys.height()),
+                            Rectangle(visible.x() - phys.x(), visible.y() - phys.y(),
+                                      visible.width(), visible.height())};
+    RowsIntoImage sink(piece, m.window.y);
+    const Base::result r = Resampler::Run(src, m, sink);
     if (r != Base::E_SUCCESS) return Base::Report(r);
     p.drawImage(visible.topLeft(), piece);
     return Base::Report(Base::E_SUCCESS);

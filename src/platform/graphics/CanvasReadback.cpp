@@ -9,18 +9,18 @@ namespace Osp::Graphics {
 
 namespace {
 
-class RowsInto : public ResampleSink
+class RowsInto : public RowSink
 {
 public:
-    RowsInto(std::uint32_t* out, int width) : mOut(out), mWidth(width) {}
-    void PutRow(int y, const std::uint32_t* row) override
+    explicit RowsInto(std::uint32_t* out) : mOut(out) {}
+    void PutRows(int first, const PixelView& band) override
     {
-        std::copy(row, row + mWidth, mOut + std::ptrdiff_t(y) * mWidth);
+        std::copy_n(band.pixels, std::size_t(band.width) * band.height,
+                    mOut + std::ptrdiff_t(first) * band.width);
     }
 
 private:
     std::uint32_t* mOut;
-    int mWidth;
 };
 
 } // namespace
@@ -39,20 +39,18 @@ Base::result ReadLogicalPixels(CanvasBackend& backend, const Rectangle& area, st
         }
         return Base::E_SUCCESS;
     }
-    ResampleSource source;
-    source.pixels = image.constBits();
-    source.width = image.width();
-    source.height = image.height();
-    source.pitch = int(image.bytesPerLine());
-    ResampleMapping m;
-    m.x0 = (area.x - b.x) * s;
-    m.y0 = (area.y - b.y) * s;
-    m.x1 = std::min<double>(source.width, (double(area.x) + area.width - b.x) * s);
-    m.y1 = std::min<double>(source.height, (double(area.y) + area.height - b.y) * s);
-    m.outWidth = m.endX = area.width;
-    m.outHeight = m.endY = area.height;
-    RowsInto sink(out, area.width);
-    return Resample(source, m, sink);
+    // The physical pixels the area covers, as drawing maps it, averaged down to logical size.
+    const QRect phys = PhysicalRect(backend, area).intersected(image.rect());
+    const SourcePixels source{image.constBits(),
+                              image.width(),
+                              image.height(),
+                              int(image.bytesPerLine()),
+                              {32, Widening::Shift}};
+    const ResampleMapping m{Rectangle(phys.x(), phys.y(), phys.width(), phys.height()),
+                            Dimension(area.width, area.height),
+                            Rectangle(0, 0, area.width, area.height)};
+    RowsInto sink(out);
+    return Resampler::Run(source, m, sink);
 }
 
 } // namespace Osp::Graphics

@@ -1,17 +1,27 @@
-// Layer-internal: the one resampler of the graphics layer, used by Bitmap::Scale, by scaled
-// bitmap drawing and by reading a canvas drawn at another resolution.
+// Layer-internal: the one resampler of the layer. Bitmap::Scale, scaled bitmap drawing, reading
+// a canvas drawn at another resolution and the decoders' fit into a box all use it.
 //
-// Each axis is resampled by itself: an axis that shrinks takes the area average of the source
-// pixels that each output pixel covers (partial pixels weighted by their overlap); an axis that
-// keeps or enlarges its size interpolates linearly between the two nearest pixel centres, so an
-// unchanged size reproduces the source exactly. Weights are 14-bit fixed point summing to
-// exactly 1 << 14, so a flat colour stays that colour. All four channels of ARGB8888 are
-// resampled alike (alpha is not premultiplied).
+// Each axis is resampled by itself, the vertical first: an axis that shrinks takes the area
+// average of the source pixels that each output pixel covers, one that keeps or enlarges its
+// length interpolates linearly (ResampleTaps.h). All four channels of ARGB8888 are resampled
+// alike (alpha is not premultiplied); RGB565 is widened to opaque BGRA first. The arithmetic is
+// integer fixed point (ResampleLoops.h): within one level of the exact mean, a uniform area
+// keeps its exact value, and the same input gives the same bits on every machine, in whatever
+// bands the rows arrive and whatever window of the output is asked for.
+//
+// The source rows go in as they come (a decoder hands them on as it decodes), and each output
+// row goes out as soon as the last source row under it has arrived, in bands of up to
+// kBandRows rows. A shrinking vertical axis holds two rows of sums, an enlarging one the last
+// two source rows: never the source picture.
 #pragma once
 
 #include "platform/base/Result.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/PixelRows.h"
+#include "platform/graphics/ResampleTaps.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Osp::Graphics {
 
@@ -22,36 +32,77 @@ enum class Widening
     Replicate, // high bits copied into the low ones, as Qt shows RGB565 (white stays white)
 };
 
-struct ResampleSource
+struct SourceFormat
 {
-    const std::uint8_t* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int pitch = 0;         // bytes
-    int bitsPerPixel = 32; // 16 (RGB565) or 32 (ARGB8888)
+    int bitsPerPixel = 32; // 16 (RGB565) or 32 (BGRA)
     Widening widening = Widening::Shift;
 };
 
-// The source area [x0, x1) × [y0, y1) (in source pixels, may be fractional, must lie inside
-// the source) is mapped onto an output of outWidth × outHeight pixels, of which only the
-// columns [firstX, endX) and rows [firstY, endY) are produced. Only the area's pixels are read.
+// The source `area` (wholly inside the source) is mapped onto an output of `output` size, of
+// which only `window` (wholly inside (0, 0, output)) is produced; only the area's pixels that
+// the window needs are read.
 struct ResampleMapping
 {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    int outWidth = 0, outHeight = 0;
-    int firstX = 0, firstY = 0, endX = 0, endY = 0;
+    Rectangle area;
+    Dimension output;
+    Rectangle window;
 };
 
-// Receives the produced rows, top to bottom: `row` holds endX − firstX ARGB8888 words.
-class ResampleSink
+// A picture in memory of either format, rows `pitch` bytes apart.
+struct SourcePixels
+{
+    const void* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    SourceFormat format;
+};
+
+class Resampler : public RowSink
 {
 public:
-    virtual ~ResampleSink() = default;
-    virtual void PutRow(int y, const std::uint32_t* row) = 0;
-};
+    // Rows of a source `sourceWidth` pixels wide in; window rows out to `output` (their first
+    // row numbered in the output, their width the window's). E_OUT_OF_MEMORY when the
+    // working rows cannot be had.
+    Base::result Construct(int sourceWidth, SourceFormat format, const ResampleMapping& mapping,
+                           RowSink& output);
 
-// E_OUT_OF_MEMORY when the working rows cannot be had (nothing is put then).
-Base::result Resample(const ResampleSource& source, const ResampleMapping& mapping,
-                      ResampleSink& sink);
+    // The source rows the output reads: rows outside them may be left out or are ignored.
+    int FirstRow() const { return mRowFirst; }
+    int LastRow() const { return mRowLast; }
+
+    // BGRA source rows, band.width == the source width. Every row from FirstRow to LastRow
+    // must arrive, in order.
+    void PutRows(int first, const PixelView& band) override;
+    // One source row in the constructed format, as PutRows takes them.
+    void PutRow(int row, const void* pixels);
+
+    // `source`'s area resampled into `output` at once.
+    static Base::result Run(const SourcePixels& source, const ResampleMapping& mapping,
+                            RowSink& output);
+
+    static constexpr int kBandRows = 16;
+
+private:
+    void AddRowShrinking(int sourceRow, const std::uint8_t* bytes);
+    void AddRowEnlarging(int sourceRow);
+    void FinishRow(int windowRow, const std::vector<std::uint32_t>& sums);
+
+    SourceFormat mFormat;
+    int mSourceWidth = 0;
+    RowSink* mOutput = nullptr;
+    FixedTaps mColumns;
+    AxisTaps mRows;
+    bool mRowsShrink = false;
+    int mRowFirst = 0, mRowLast = -1;
+    int mWindowY = 0;
+    // Vertical sums: a shrinking axis keeps two output rows' by parity, an enlarging one one.
+    std::vector<std::uint32_t> mSums[2];
+    std::vector<std::uint32_t> mKept[2]; // enlarging: the last two source rows, by parity
+    std::vector<std::uint32_t> mWide;    // an RGB565 row widened
+    std::vector<std::uint32_t> mBand;    // finished output rows not yet handed on
+    int mNextRow = 0;                    // the first window row not finished
+    int mBandFirst = 0;
+};
 
 } // namespace Osp::Graphics

@@ -19,9 +19,14 @@ bool BitmapTarget::Construct(const Graphics::Dimension& decoded, const Graphics:
     mOrientation = argb ? orientation : 1;
     mFitHeight = fit.height;
     mAveraging = fit != decoded;
-    if (mAveraging && !mAverager.Construct(decoded, fit, *this)) {
-        Base::SetLastResult(Base::E_OUT_OF_MEMORY);
-        return false;
+    if (mAveraging) {
+        const Graphics::ResampleMapping m{Graphics::Rectangle(0, 0, decoded.width, decoded.height),
+                                          fit, Graphics::Rectangle(0, 0, fit.width, fit.height)};
+        const Base::result r = mResampler.Construct(decoded.width, {}, m, *this);
+        if (Base::IsFailed(r)) {
+            Base::SetLastResult(r);
+            return false;
+        }
     }
     mBitmap.reset(NewBitmap(argb ? UprightSize(fit, orientation) : fit, format));
     if (!mBitmap) return false;
@@ -33,7 +38,7 @@ bool BitmapTarget::Construct(const Graphics::Dimension& decoded, const Graphics:
 
 RowSink& BitmapTarget::Input()
 {
-    if (mAveraging) return mAverager;
+    if (mAveraging) return mResampler;
     return *this;
 }
 

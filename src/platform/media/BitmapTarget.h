@@ -1,11 +1,11 @@
-// A new bitmap filled from decoded BGRA rows as they arrive: area-averaged down to the fit
-// when that is smaller, then turned upright by the EXIF orientation (ARGB8888) or narrowed by
-// truncation (RGB565, which stays as stored), straight into the bitmap's own pixels. Apart
-// from the bitmap it holds only the averager's few rows.
+// A new bitmap filled from decoded BGRA rows as they arrive: area-averaged down to the fit by
+// the layer's resampler when that is smaller, then turned upright by the EXIF orientation
+// (ARGB8888) or narrowed by truncation (RGB565, which stays as stored), straight into the
+// bitmap's own pixels. Apart from the bitmap it holds only the resampler's few rows.
 #pragma once
 
 #include "platform/graphics/Bitmap.h"
-#include "platform/media/AreaAverager.h"
+#include "platform/graphics/Resampler.h"
 #include "platform/media/PixelRows.h"
 
 #include <memory>
@@ -41,7 +41,7 @@ private:
     bool mAveraging = false;
     int mOrientation = 1;
     int mFitHeight = 0;
-    AreaAverager mAverager;
+    Graphics::Resampler mResampler;
 };
 
 } // namespace Osp::Media

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/base/Result.h"
+#include "platform/media/PixelRows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,6 @@
 namespace Osp::Media {
 
 struct DecodeLimits;
-class RowSink;
 
 struct JpegInput
 {

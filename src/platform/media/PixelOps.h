@@ -1,5 +1,5 @@
 // Pixel work shared by the decoders: fitting a picture into a box, the EXIF orientation turn,
-// and the narrowing to RGB565 (the area average is AreaAverager).
+// and the narrowing to RGB565 (the area average is the graphics layer's Resampler).
 #pragma once
 
 #include "platform/graphics/Geometry.h"

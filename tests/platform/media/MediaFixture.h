@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Resampler.h"
 #include "platform/io/VirtualFolders.h"
-#include "platform/media/AreaAverager.h"
 #include "platform/media/Image.h"
 #include "support/TempDir.h"
 
@@ -18,11 +18,11 @@
 #include <vector>
 
 // Collects the rows a stage hands on into one picture, checking that they come in order.
-class CollectedRows : public Osp::Media::RowSink
+class CollectedRows : public Osp::Graphics::RowSink
 {
 public:
     CollectedRows(int width, int height) : pixels(std::size_t(width) * height) {}
-    void PutRows(int first, const Osp::Media::PixelView& band) override
+    void PutRows(int first, const Osp::Graphics::PixelView& band) override
     {
         EXPECT_EQ(first, next);
         next = first + band.height;
@@ -33,15 +33,19 @@ public:
     int next = 0;
 };
 
-// `source` area-averaged down to tw × th, its rows fed in bands of `bandRows`.
+// `source` area-averaged down to tw × th by the layer's resampler, its rows fed in bands of
+// `bandRows`, as a decoder feeds them.
 inline std::vector<std::uint32_t> AreaAveraged(const std::vector<std::uint32_t>& source, int w,
                                                int h, int tw, int th, int bandRows = 16)
 {
+    using namespace Osp::Graphics;
     CollectedRows out(tw, th);
-    Osp::Media::AreaAverager averager;
-    EXPECT_TRUE(averager.Construct({w, h}, {tw, th}, out));
+    Resampler resampler;
+    EXPECT_EQ(
+        resampler.Construct(w, {}, {Rectangle(0, 0, w, h), {tw, th}, Rectangle(0, 0, tw, th)}, out),
+        0u);
     for (int y = 0; y < h; y += bandRows)
-        averager.PutRows(y, {source.data() + std::size_t(y) * w, w, std::min(bandRows, h - y)});
+        resampler.PutRows(y, {source.data() + std::size_t(y) * w, w, std::min(bandRows, h - y)});
     EXPECT_EQ(out.next, th);
     return out.pixels;
 }
