@@ -1,10 +1,26 @@
 #include "imaging/Transforms.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+// The hot loops are bodies that are always inlined, built for the baseline and, on x86-64, for
+// AVX2 too, picked at run time by the processor (not by loader resolvers: those run before the
+// sanitizers are set up). Both move the same words to the same places.
+#define LU_INLINE [[gnu::always_inline]] inline
+#if defined(__x86_64__) && defined(__GNUC__)
+#define LU_AVX2_BUILD 1
+#define LU_AVX2 __attribute__((target("avx2")))
+#else
+#define LU_AVX2_BUILD 0
+#endif
+
+#if LU_AVX2_BUILD
+#include <immintrin.h>
+#endif
 
 using Osp::Graphics::Dimension;
 
@@ -97,9 +113,18 @@ inline void transpose(Vec16 (&m)[8])
     }
 }
 
-// Side of the square tiles of the quarter turns, in blocks: a tile's source and destination
-// rows stay in the first-level cache while it is transposed.
-constexpr int kTurnTileBlocks = 16;
+// The quarter turns work in tiles that span kTurnTileSourceBytes of each source row they read
+// and kTurnTileDestinationBytes of each destination row they write. A tile's lines stay in the
+// first-level cache while it is transposed; the wider source span reads more of each page
+// before the walk leaves it.
+constexpr int kTurnTileSourceBytes = 256;
+constexpr int kTurnTileDestinationBytes = 128;
+// Bytes in a cache line.
+constexpr std::size_t kLineBytes = 64;
+// Destinations this large outgrow the share of the last-level cache a core can count on, so
+// the 32-bit turns on AVX2 write them straight to memory, which also saves reading each line
+// before it is written.
+constexpr std::size_t kStreamingBytes = std::size_t(8) << 20;
 
 // Reverses one row. Both ends are read before either is written, so `s` may be `d`.
 template <typename T> void flipRow(const T* s, T* d, int width)
@@ -134,57 +159,217 @@ struct TurnGeometry
 
     int rowOf(int j) const { return clockwise ? sourceHeight - 1 - j : j; }
     int columnOf(int i) const { return clockwise ? i : sourceWidth - 1 - i; }
+
+    // A square block of `side` destination rows from i0 and columns from j0 is fed by
+    // `side` source rows, read from the block's first source column and taken `sourceStep`
+    // words apart, that land as its destination rows, `destinationStep` words apart.
+    std::ptrdiff_t sourceStep() const { return clockwise ? -sourceWidth : sourceWidth; }
+    std::ptrdiff_t destinationStep() const { return clockwise ? sourceHeight : -sourceHeight; }
+    std::size_t blockSource(int i0, int j0, int side) const
+    {
+        const int column = clockwise ? columnOf(i0) : columnOf(i0 + side - 1);
+        return std::size_t(rowOf(j0)) * sourceWidth + column;
+    }
+    std::size_t blockDestination(int i0, int j0, int side) const
+    {
+        return std::size_t(clockwise ? i0 : i0 + side - 1) * sourceHeight + j0;
+    }
 };
 
-// One full block: B source rows of B pixels each, read as vectors, transposed, and written as
-// B destination rows of B pixels.
-template <typename T>
-inline void turnBlock(const T* source, T* destination, int destinationWidth, const TurnGeometry& g,
-                      int i0, int j0)
+// A block copier transposes one square of kSide × kSide words: row r read from s + r × ss
+// becomes column r of the rows written at d + c × ds.
+template <typename T> struct BaselineBlocks
 {
-    using V = VecOf<T>;
-    constexpr int B = kLanes<T>;
-    const int firstColumn = g.clockwise ? g.columnOf(i0) : g.columnOf(i0 + B - 1);
-    V block[B];
-    for (int r = 0; r < B; ++r)
-        block[r] = load<V>(source + std::size_t(g.rowOf(j0 + r)) * g.sourceWidth + firstColumn);
-    transpose(block);
-    for (int c = 0; c < B; ++c)
-        store(destination + std::size_t(i0 + (g.clockwise ? c : B - 1 - c)) * destinationWidth + j0,
-              block[c]);
-}
+    static constexpr int kSide = kLanes<T>;
+
+    LU_INLINE static void copy(const T* s, std::ptrdiff_t ss, T* d, std::ptrdiff_t ds)
+    {
+        using V = VecOf<T>;
+        V block[kSide];
+        for (int r = 0; r < kSide; ++r) block[r] = load<V>(s + r * ss);
+        transpose(block);
+        for (int c = 0; c < kSide; ++c) store(d + c * ds, block[c]);
+    }
+};
 
 // Destination rows [i0, i1), columns [j0, j1), pixel by pixel: the ragged edges of a picture.
 template <typename T>
-void turnPixels(const T* source, T* destination, int destinationWidth, const TurnGeometry& g,
-                int i0, int i1, int j0, int j1)
+void turnPixels(const T* source, T* destination, const TurnGeometry& g, int i0, int i1, int j0,
+                int j1)
 {
+    const int dw = g.sourceHeight;
     for (int i = i0; i < i1; ++i) {
-        T* row = destination + std::size_t(i) * destinationWidth;
+        T* row = destination + std::size_t(i) * dw;
         const int x = g.columnOf(i);
         for (int j = j0; j < j1; ++j) row[j] = source[std::size_t(g.rowOf(j)) * g.sourceWidth + x];
     }
 }
 
+// Every whole block of destination rows [0, rows) and columns [firstColumn, endColumn), both
+// spans multiples of the block side, tile by tile: a tile's source and destination rows stay in the
+// first-level cache while its blocks are transposed, and each block row of a tile writes its
+// destination rows from left to right. Built once per instruction set, so that its block copier is
+// inlined.
+#define LU_TURN_TILES(Attributes)                                                                  \
+    template <typename Blocks, typename T>                                                         \
+    Attributes static void turn(const T* source, T* destination, const TurnGeometry& g, int rows,  \
+                                int firstColumn, int endColumn)                                    \
+    {                                                                                              \
+        constexpr int B = Blocks::kSide;                                                           \
+        constexpr int TileRows = kTurnTileSourceBytes / sizeof(T);                                 \
+        constexpr int TileColumns = kTurnTileDestinationBytes / sizeof(T);                         \
+        static_assert(TileRows % B == 0 && TileColumns % B == 0);                                  \
+        const std::ptrdiff_t ss = g.sourceStep();                                                  \
+        const std::ptrdiff_t ds = g.destinationStep();                                             \
+        for (int i0 = 0; i0 < rows; i0 += TileRows)                                                \
+            for (int j0 = firstColumn; j0 < endColumn; j0 += TileColumns) {                        \
+                const int i1 = std::min(i0 + TileRows, rows);                                      \
+                const int j1 = std::min(j0 + TileColumns, endColumn);                              \
+                for (int i = i0; i < i1; i += B)                                                   \
+                    for (int j = j0; j < j1; j += B)                                               \
+                        Blocks::copy(source + g.blockSource(i, j, B), ss,                          \
+                                     destination + g.blockDestination(i, j, B), ds);               \
+            }                                                                                      \
+    }
+
+struct BaselineTiles
+{
+    LU_TURN_TILES()
+};
+
+#if LU_AVX2_BUILD
+
+template <typename T> LU_AVX2 LU_INLINE __m256i interleaveLow(__m256i a, __m256i b)
+{
+    if constexpr (sizeof(T) == 2)
+        return _mm256_unpacklo_epi16(a, b);
+    else
+        return _mm256_unpacklo_epi32(a, b);
+}
+template <typename T> LU_AVX2 LU_INLINE __m256i interleaveHigh(__m256i a, __m256i b)
+{
+    if constexpr (sizeof(T) == 2)
+        return _mm256_unpackhi_epi16(a, b);
+    else
+        return _mm256_unpackhi_epi32(a, b);
+}
+
+// Transposes the two 128-bit lanes of N rows (N words to a lane) each on its own: interleaving
+// row k with row k + N/2, log2 N times over, is a transpose.
+template <typename T> LU_AVX2 LU_INLINE void transposeLanes(__m256i (&m)[kLanes<T>])
+{
+    constexpr int N = kLanes<T>;
+    for (int round = 1; round < N; round *= 2) {
+        __m256i t[N];
+        for (int k = 0; k < N / 2; ++k) {
+            t[2 * k] = interleaveLow<T>(m[k], m[k + N / 2]);
+            t[2 * k + 1] = interleaveHigh<T>(m[k], m[k + N / 2]);
+        }
+        for (int k = 0; k < N; ++k) m[k] = t[k];
+    }
+}
+
+// Blocks of 2N × 2N words as four N × N quarters. Each vector holds one row of a top quarter
+// in its low lane and the same row of the quarter below in its high lane, so the transposed
+// lanes are whole destination rows: the left quarters give rows 0..N-1, the right ones the rest.
+// Streaming stores go straight to memory without reading each line first; they need 32-byte
+// aligned rows.
+template <typename T, bool Streaming> struct Avx2Blocks
+{
+    static constexpr int N = kLanes<T>;
+    static constexpr int kSide = 2 * N;
+
+    LU_AVX2 LU_INLINE static void copy(const T* s, std::ptrdiff_t ss, T* d, std::ptrdiff_t ds)
+    {
+        for (int half = 0; half < 2; ++half) {
+            __m256i m[N];
+            for (int r = 0; r < N; ++r) {
+                const T* top = s + r * ss + half * N;
+                const T* bottom = top + N * ss;
+                m[r] = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top))),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom)), 1);
+            }
+            transposeLanes<T>(m);
+            for (int c = 0; c < N; ++c) {
+                auto* row = reinterpret_cast<__m256i*>(d + (half * N + c) * ds);
+                if constexpr (Streaming)
+                    _mm256_stream_si256(row, m[c]);
+                else
+                    _mm256_storeu_si256(row, m[c]);
+            }
+        }
+    }
+};
+
+struct Avx2Tiles
+{
+    LU_TURN_TILES(LU_AVX2)
+};
+
+// Streaming stores are ordered after everything else only by a fence, so other threads see the
+// picture complete once the turn returns.
+template <typename T>
+LU_AVX2 void streamTurn(const T* source, T* destination, const TurnGeometry& g, int rows,
+                        int firstColumn, int endColumn)
+{
+    Avx2Tiles::turn<Avx2Blocks<T, true>, T>(source, destination, g, rows, firstColumn, endColumn);
+    _mm_sfence();
+}
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+#endif
+
+// The block routine for this processor and picture, with its block side.
+template <typename T> struct TurnBlocks
+{
+    void (*turn)(const T*, T*, const TurnGeometry&, int, int, int);
+    int side;
+};
+
+template <typename T> TurnBlocks<T> turnBlocksFor(std::size_t destinationBytes, bool alignedRows)
+{
+#if LU_AVX2_BUILD
+    if (hasAvx2()) {
+        constexpr int side = Avx2Blocks<T, false>::kSide;
+        // 16-bit blocks leave too many destination lines half written at once for streaming.
+        if (sizeof(T) == 4 && alignedRows && destinationBytes >= kStreamingBytes)
+            return {streamTurn<T>, side};
+        return {Avx2Tiles::turn<Avx2Blocks<T, false>, T>, side};
+    }
+#else
+    (void)destinationBytes;
+    (void)alignedRows;
+#endif
+    return {BaselineTiles::turn<BaselineBlocks<T>, T>, BaselineBlocks<T>::kSide};
+}
+
 template <typename T>
 void turn(const Dimension& destinationSize, const T* source, T* destination, bool clockwise)
 {
-    constexpr int B = kLanes<T>;
-    constexpr int Tile = kTurnTileBlocks * B;
     const int dw = destinationSize.width;
     const int dh = destinationSize.height;
     const TurnGeometry g{dh, dw, clockwise};
-    const int fullRows = dh - dh % B;
-    const int fullColumns = dw - dw % B;
-    for (int i0 = 0; i0 < fullRows; i0 += Tile)
-        for (int j0 = 0; j0 < fullColumns; j0 += Tile) {
-            const int i1 = std::min(i0 + Tile, fullRows);
-            const int j1 = std::min(j0 + Tile, fullColumns);
-            for (int i = i0; i < i1; i += B)
-                for (int j = j0; j < j1; j += B) turnBlock(source, destination, dw, g, i, j);
-        }
-    turnPixels(source, destination, dw, g, 0, fullRows, fullColumns, dw);
-    turnPixels(source, destination, dw, g, fullRows, dh, 0, dw);
+    // When every destination row starts at the same place in a line, the blocks begin at the
+    // first line boundary, so that no block store splits a line; the columns before it are
+    // turned pixel by pixel.
+    const bool alignedRows = std::size_t(dw) * sizeof(T) % kLineBytes == 0;
+    const int firstColumn =
+        alignedRows ? std::min<int>(dw, (kLineBytes - std::uintptr_t(destination) % kLineBytes) %
+                                            kLineBytes / sizeof(T))
+                    : 0;
+    const TurnBlocks<T> blocks = turnBlocksFor<T>(std::size_t(dw) * dh * sizeof(T), alignedRows);
+    const int fullRows = dh - dh % blocks.side;
+    const int endColumn = firstColumn + (dw - firstColumn) / blocks.side * blocks.side;
+    blocks.turn(source, destination, g, fullRows, firstColumn, endColumn);
+    turnPixels(source, destination, g, 0, fullRows, 0, firstColumn);
+    turnPixels(source, destination, g, 0, fullRows, endColumn, dw);
+    turnPixels(source, destination, g, fullRows, dh, 0, dw);
 }
 
 } // namespace

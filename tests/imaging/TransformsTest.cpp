@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -104,6 +106,55 @@ TYPED_TEST(TransformWords, MatchTheOracleOnRandomPictures)
             }
         }
     }
+}
+
+// Turns into a destination that starts at each word of a cache line, inside a guard of marked
+// words that must stay as they were. Turned rows of whole lines (widths that are multiples of
+// 32) line up every row alike; the others do not.
+template <typename T>
+void expectTurnsAtEveryStart(int w, int h, unsigned seed, std::initializer_list<int> starts)
+{
+    const auto source = TestBitmaps::Random<T>(w, h, seed);
+    const std::size_t n = source.size();
+    constexpr int kGuard = 64;
+    constexpr T kMark = T(0xa5a5a5a5u);
+    for (const Kind kind : {Kind::TurnCW, Kind::TurnCCW}) {
+        const auto expected = TransformsOracle::apply(kind, w, h, source);
+        for (const int start : starts) {
+            SCOPED_TRACE(testing::Message()
+                         << w << "x" << h << " kind " << int(kind) << " start " << start);
+            std::vector<T> buffer(n + 2 * kGuard, kMark);
+            T* d = buffer.data() + kGuard + start;
+            if (kind == Kind::TurnCW)
+                rotate90degCW<T>(Dimension(h, w), source.data(), d);
+            else
+                rotate90degCCW<T>(Dimension(h, w), source.data(), d);
+            EXPECT_SAME_PIXELS(expected.data(), d, h, w, int(sizeof(T) * 8));
+            const auto marked = [&](std::size_t from, std::size_t to) {
+                return std::all_of(buffer.begin() + from, buffer.begin() + to,
+                                   [](T v) { return v == kMark; });
+            };
+            EXPECT_TRUE(marked(0, kGuard + start));
+            EXPECT_TRUE(marked(kGuard + start + n, buffer.size()));
+        }
+    }
+}
+
+// Sizes around the blocks and the tiles of the turns.
+TYPED_TEST(TransformWords, TurnsStartAnywhereInALine)
+{
+    constexpr int kSizes[][2] = {{47, 32},  {47, 33},  {63, 64},  {127, 96}, {129, 64},
+                                 {257, 32}, {65, 160}, {31, 288}, {1, 64},   {5, 32}};
+    unsigned seed = 40;
+    for (const auto& s : kSizes)
+        expectTurnsAtEveryStart<TypeParam>(s[0], s[1], seed++,
+                                           {0, 1, 2, 3, 5, 7, 8, 11, 13, 15, 16, 21, 24, 31});
+}
+
+// A picture larger than the caches, whose turn takes a different way to memory.
+TYPED_TEST(TransformWords, TurnsAPictureLargerThanTheCaches)
+{
+    expectTurnsAtEveryStart<TypeParam>(1041, 2080, 60, {0, 3, 8});
 }
 
 // --- Bitmaps ---
