@@ -5,6 +5,7 @@
 #include "cli/ProgressLine.h"
 
 #include "platform/base/ArrayList.h"
+#include "platform/content/ContentManager.h"
 #include "platform/io/VirtualFolders.h"
 
 #include <cstdio>
@@ -113,6 +114,9 @@ int runTool(int argc, char** argv)
     Osp::Io::VirtualFolders::SetIdentity(true);
     Osp::Io::VirtualFolders::Mount("/Res", state.resourceDir());
     Osp::Io::VirtualFolders::SetStateDir(state.path());
+    // The run's content database is removed with its folder, so its writes need not wait
+    // for the disk; the pictures themselves are still synced.
+    Osp::Content::ContentManager::SetDurable(false);
     Osp::App::Application::Settings().registryFile = state.path() + "/registry.sqlite";
 
     // Only the program's name reaches the Qt application, so that no picture name is taken

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -133,6 +134,10 @@ struct ContentManager::Impl
 ContentManager::ContentManager() = default;
 ContentManager::~ContentManager() = default;
 
+namespace {
+std::atomic<bool> durable{true};
+}
+
 result ContentManager::Construct()
 {
     if (mImpl) return Base::E_INVALID_STATE;
@@ -146,8 +151,17 @@ result ContentManager::Construct()
     const std::string file = dir + "/" + kFileName;
     if (Io::OpenCheckedDatabase(file, checkSchema, kDamageNotice, impl->db) != E_SUCCESS)
         return Base::E_IO;
+    if (!durable &&
+        sqlite3_exec(impl->db.get(), "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr,
+                     nullptr, nullptr) != SQLITE_OK)
+        return Base::E_IO;
     mImpl = std::move(impl);
     return E_SUCCESS;
+}
+
+void ContentManager::SetDurable(bool on)
+{
+    durable = on;
 }
 
 ContentId ContentManager::CreateContent(ContentInfo& info)

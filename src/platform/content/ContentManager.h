@@ -74,6 +74,11 @@ public:
     // folder, E_IO when the file cannot be used.
     Base::result Construct();
 
+    // Whether every registration reaches the disk before it counts (the default). A program
+    // whose database lives for one run only (the command-line tool's) turns it off; it takes
+    // effect for managers constructed afterwards.
+    static void SetDurable(bool durable);
+
     // Registers the file and gives the info its identifier: the new identifier, or
     // INVALID_UUID with the last result set. A path registered again replaces its old entry.
     ContentId CreateContent(ContentInfo& info);

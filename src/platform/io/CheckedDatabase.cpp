@@ -13,6 +13,17 @@ namespace Osp::Io {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000; // another instance may be writing at this moment
+constexpr int kBusyStepUs = 200;
+
+// Waits for another connection's write in short steps. SQLite's own timeout handler backs
+// off to sleeps of up to 100 ms, so workers that save at once would mostly sleep after the
+// lock is already free; a write here takes well under a millisecond.
+int waitBriefly(void*, int attempts)
+{
+    if (attempts * kBusyStepUs >= kBusyTimeoutMs * 1000) return 0;
+    ::usleep(kBusyStepUs);
+    return 1;
+}
 constexpr int kMaxDamagedNames = 100;
 
 // SQLite's companion files travel with their database: a journal left under the old name
@@ -122,7 +133,7 @@ DatabaseState openFile(const std::string& file, const DatabaseCheck& check, Data
     Database db(raw);
     if (opened != SQLITE_OK)
         return existed && isDamage(opened) ? DatabaseState::Damaged : DatabaseState::Failed;
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_handler(db.get(), waitBriefly, nullptr);
     if (sqlite3_exec(db.get(), "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return StateOfFailure(db.get());
     DatabaseState state = quickCheck(db.get());

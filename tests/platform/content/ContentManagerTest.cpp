@@ -181,37 +181,45 @@ TEST_F(ContentManagerTest, DamagedFilesAreSetAsideAndReplaced)
     }
 }
 
+// Threads that save at once wait for each other's writes, durable or not (the command-line
+// tool's throwaway database is not synced).
 TEST_F(ContentManagerTest, ThreadsRegisterAtTheSameTime)
 {
     constexpr int kThreads = 4, kEach = 25;
     for (int i = 0; i < kThreads * kEach; ++i)
         mDir.write("pictures/p" + std::to_string(i) + ".jpg", "x");
-    ContentManager first; // makes the file before the threads race for it
-    ASSERT_EQ(first.Construct(), E_SUCCESS);
-    std::vector<std::vector<ContentId>> ids(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            ContentManager m;
-            if (m.Construct() != E_SUCCESS) return;
-            for (int i = 0; i < kEach; ++i) {
-                const String path = String("/Media/Images/p") +
-                                    String(std::to_string(t * kEach + i).c_str()) + String(".jpg");
-                ids[t].push_back(registerPicture(m, path, "p"));
+    for (const bool durable : {true, false}) {
+        SCOPED_TRACE(durable ? "durable" : "not durable");
+        ContentManager::SetDurable(durable);
+        ContentManager first; // makes the file before the threads race for it
+        ASSERT_EQ(first.Construct(), E_SUCCESS);
+        std::vector<std::vector<ContentId>> ids(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                ContentManager m;
+                if (m.Construct() != E_SUCCESS) return;
+                for (int i = 0; i < kEach; ++i) {
+                    const String path = String("/Media/Images/p") +
+                                        String(std::to_string(t * kEach + i).c_str()) +
+                                        String(".jpg");
+                    ids[t].push_back(registerPicture(m, path, "p"));
+                }
+            });
+        for (std::thread& t : threads) t.join();
+        ContentManager::SetDurable(true);
+        std::set<std::string> seen;
+        for (const auto& list : ids) {
+            ASSERT_EQ(list.size(), std::size_t(kEach));
+            for (const ContentId& id : list) {
+                ASSERT_NE(id, UuId::INVALID_UUID);
+                std::unique_ptr<ContentInfo> info(first.GetContentInfoN(id));
+                EXPECT_TRUE(info);
+                seen.insert(id.ToString().ToUtf8());
             }
-        });
-    for (std::thread& t : threads) t.join();
-    std::set<std::string> seen;
-    for (const auto& list : ids) {
-        ASSERT_EQ(list.size(), std::size_t(kEach));
-        for (const ContentId& id : list) {
-            ASSERT_NE(id, UuId::INVALID_UUID);
-            std::unique_ptr<ContentInfo> info(first.GetContentInfoN(id));
-            EXPECT_TRUE(info);
-            seen.insert(id.ToString().ToUtf8());
         }
+        EXPECT_EQ(seen.size(), std::size_t(kThreads * kEach));
     }
-    EXPECT_EQ(seen.size(), std::size_t(kThreads * kEach));
 }
 
 TEST(UuId, TextFormRoundTripsAndBadTextIsRefused)
