@@ -312,7 +312,7 @@ struct Comparison
     std::string yardstickName;
     double factor;
     std::function<double()> yardstick;
-    std::vector<double> ours, theirs, ratios;
+    std::vector<double> ours{}, theirs{}, ratios{};
 };
 
 double Median(std::vector<double> values)

@@ -20,6 +20,8 @@
 #include "imaging/Transforms.h"
 #include "platform/graphics/Bitmap.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -230,25 +232,9 @@ int vipsUnsharp(VipsImage* in, VipsObject* scope, VipsImage** out)
 
 // --- report ---
 
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred) milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> milliseconds;
-};
-
 void registerAll()
 {
-    auto add = [](const std::string& name, void (*fn)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name.c_str(), fn)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    };
+    const auto add = RegisterInMilliseconds;
     add("memcpy/ARGB8888", benchMemcpy<std::uint32_t>);
     add("memcpy/RGB565", benchMemcpy<std::uint16_t>);
     add("flipH/ARGB8888", benchFlipH<std::uint32_t>);
@@ -303,7 +289,7 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     registerAll();
-    Collector collector;
+    MillisecondsCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 

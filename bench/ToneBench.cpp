@@ -9,6 +9,8 @@
 #include "platform/io/VirtualFolders.h"
 #include "platform/media/Image.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -177,26 +179,9 @@ void benchTables(benchmark::State& state)
     }
 }
 
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> milliseconds;
-};
-
 void registerAll()
 {
-    auto add = [](const std::string& name, void (*fn)(benchmark::State&)) {
-        benchmark::RegisterBenchmark(name.c_str(), fn)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    };
+    const auto add = RegisterInMilliseconds;
     add("memcpy/ARGB8888", benchMemcpy<std::uint32_t>);
     add("memcpy/RGB565", benchMemcpy<std::uint16_t>);
     add("applyLUTs/ARGB8888", benchApplyLUTs<std::uint32_t>);
@@ -248,7 +233,7 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     registerAll();
-    Collector collector;
+    MillisecondsCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
     const auto& ms = collector.milliseconds;

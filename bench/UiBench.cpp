@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -141,18 +143,6 @@ template <Graphics::BitmapPixelFormat Format> void benchScaleToHalf(benchmark::S
     }
 }
 
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (!run.error_occurred) ms[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> ms;
-};
-
 bool figure(const char* name, double value, double goal)
 {
     const bool ok = value < goal;
@@ -200,21 +190,21 @@ int main(int argc, char** argv)
                                  benchScaleToHalf<Graphics::BITMAP_PIXEL_FORMAT_RGB565>)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    Collector collector;
+    MillisecondsCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
     std::printf("\nUiBench, offscreen, main thread\n");
     bool ok = figure("posted event -> handler, median", medianMs, LATENCY_GOAL_MS);
     ok &= figure("posted event -> handler, 99th pct", p99Ms, LATENCY_GOAL_MS);
-    ok &= figure("full redraw (picture at scale 2)", collector.ms["redraw240x400/2560x1600/scale2"],
-                 REDRAW_GOAL_MS);
+    ok &= figure("full redraw (picture at scale 2)",
+                 collector.milliseconds["redraw240x400/2560x1600/scale2"], REDRAW_GOAL_MS);
     std::printf("  %-34s %8.3f ms   (of which the program's OnDraw)\n", "",
-                collector.ms["drawOnly240x400/2560x1600/scale2"]);
-    ok &= figure("Bitmap::Scale to half, ARGB8888", collector.ms["scaleToHalf/2560x1600/ARGB8888"],
-                 SCALE_GOAL_MS);
-    ok &= figure("Bitmap::Scale to half, RGB565", collector.ms["scaleToHalf/2560x1600/RGB565"],
-                 SCALE_GOAL_MS);
+                collector.milliseconds["drawOnly240x400/2560x1600/scale2"]);
+    ok &= figure("Bitmap::Scale to half, ARGB8888",
+                 collector.milliseconds["scaleToHalf/2560x1600/ARGB8888"], SCALE_GOAL_MS);
+    ok &= figure("Bitmap::Scale to half, RGB565",
+                 collector.milliseconds["scaleToHalf/2560x1600/RGB565"], SCALE_GOAL_MS);
     desktop->Shutdown();
     return ok ? 0 : 1;
 }
