@@ -27,6 +27,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 using Osp::Graphics::Dimension;
 
 namespace LuFunctions {
@@ -153,12 +157,6 @@ void weighAny(const Sample* const* taps, const Sum* weights, int radius, int n, 
 
 // The row routines built for one instruction set.
 #define LU_ROW_ROUTINES(Attributes)                                                                \
-    template <int R, bool Symmetric, bool MakePositive>                                            \
-    Attributes static void weigh(const Sample* const* taps, const Sum* weights, int, int n,        \
-                                 Sum max, Sample* out)                                             \
-    {                                                                                              \
-        weighFixed<R, Symmetric, MakePositive>(taps, weights, n, max, out);                        \
-    }                                                                                              \
     template <typename Format>                                                                     \
     Attributes static void unpack(const typename Format::Pixel* p, int n, Sample* r, Sample* g,    \
                                   Sample* b)                                                       \
@@ -175,13 +173,143 @@ void weighAny(const Sample* const* taps, const Sum* weights, int radius, int n, 
 struct BaselineIsa
 {
     LU_ROW_ROUTINES()
+    template <int R, bool Symmetric, bool MakePositive>
+    static void weigh(const Sample* const* taps, const Sum* weights, int, int n, Sum max,
+                      Sample* out)
+    {
+        weighFixed<R, Symmetric, MakePositive>(taps, weights, n, max, out);
+    }
 };
 
 #if LU_AVX2_BUILD
+#define LU_AVX2_INLINE [[gnu::always_inline]] inline __attribute__((target("avx2")))
+
+LU_AVX2_INLINE __m256i load16(const Sample* q)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+}
+
+template <bool MakePositive> LU_AVX2_INLINE __m256i settle8(__m256i sum, __m256i ceiling)
+{
+    const __m256i v = _mm256_srai_epi32(sum, kShift);
+    return _mm256_min_epi32(
+        MakePositive ? _mm256_abs_epi32(v) : _mm256_max_epi32(v, _mm256_setzero_si256()), ceiling);
+}
+
+// Sixteen outputs at a time. The operands (single taps, or mirrored pairs of taps added first)
+// are interleaved two by two, so that one multiply-add gives wa × a + wb × b in 32-bit lanes.
+// The interleave and the final saturating pack both work within 128-bit halves, so the outputs
+// come back in order. The settled values are at most 255, so the pack never saturates.
+template <int R, bool Symmetric, bool MakePositive>
+__attribute__((target("avx2"))) void weighAvx2(const Sample* const* taps, const Sum* weights, int n,
+                                               Sum max, Sample* out)
+{
+    constexpr int N = 2 * R + 1;
+    constexpr int Operands = Symmetric ? R + 1 : N;
+    constexpr int Pairs = (Operands + 1) / 2;
+    const Sample* p[N];
+    for (int t = 0; t < N; ++t) p[t] = taps[t];
+    Sum operandWeight[2 * Pairs] = {};
+    for (int k = 0; k < Operands; ++k) operandWeight[k] = weights[k];
+    __m256i pairWeight[Pairs];
+    for (int k = 0; k < Pairs; ++k)
+        pairWeight[k] = _mm256_set1_epi32(int((std::uint32_t(operandWeight[2 * k]) & 0xFFFFu) |
+                                              std::uint32_t(operandWeight[2 * k + 1]) << 16));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ceiling = _mm256_set1_epi32(max);
+    int x = 0;
+    for (; x + 16 <= n; x += 16) {
+        __m256i operand[2 * Pairs];
+        operand[2 * Pairs - 1] = zero;
+        for (int k = 0; k < Operands; ++k)
+            operand[k] = Symmetric && k < R
+                             ? _mm256_add_epi16(load16(p[k] + x), load16(p[N - 1 - k] + x))
+                             : load16(p[k] + x);
+        __m256i low = zero;
+        __m256i high = zero;
+        for (int k = 0; k < Pairs; ++k) {
+            const __m256i a = operand[2 * k];
+            const __m256i b = operand[2 * k + 1];
+            low = _mm256_add_epi32(low,
+                                   _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), pairWeight[k]));
+            high = _mm256_add_epi32(high,
+                                    _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), pairWeight[k]));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_packs_epi32(settle8<MakePositive>(low, ceiling),
+                                               settle8<MakePositive>(high, ceiling)));
+    }
+    for (int t = 0; t < N; ++t) p[t] += x;
+    weighFixed<R, Symmetric, MakePositive>(p, weights, n - x, max, out + x);
+}
+
 struct Avx2Isa
 {
     LU_ROW_ROUTINES(__attribute__((target("avx2"))))
+    template <int R, bool Symmetric, bool MakePositive>
+    __attribute__((target("avx2"))) static void weigh(const Sample* const* taps, const Sum* weights,
+                                                      int, int n, Sum max, Sample* out)
+    {
+        weighAvx2<R, Symmetric, MakePositive>(taps, weights, n, max, out);
+    }
 };
+
+// The colour pixels split into planes and back sixteen at a time: narrowing packs work within
+// 128-bit halves, so a cross-half permute restores the order of the two loads.
+LU_AVX2_INLINE __m256i channel16(__m256i first, __m256i second)
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(first, second), 0xD8);
+}
+
+LU_AVX2_INLINE __m256i pixels8(__m128i red, __m128i green, __m128i blue)
+{
+    return _mm256_or_si256(_mm256_or_si256(_mm256_set1_epi32(int(0xFF000000u)),
+                                           _mm256_slli_epi32(_mm256_cvtepu16_epi32(red), 16)),
+                           _mm256_or_si256(_mm256_slli_epi32(_mm256_cvtepu16_epi32(green), 8),
+                                           _mm256_cvtepu16_epi32(blue)));
+}
+
+template <>
+__attribute__((target("avx2"))) void
+Avx2Isa::unpack<Argb8888Pixels>(const std::uint32_t* p, int n, Sample* r, Sample* g, Sample* b)
+{
+    const __m256i low8 = _mm256_set1_epi32(0xFF);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i),
+                            channel16(_mm256_and_si256(_mm256_srli_epi32(a, 16), low8),
+                                      _mm256_and_si256(_mm256_srli_epi32(c, 16), low8)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + i),
+                            channel16(_mm256_and_si256(_mm256_srli_epi32(a, 8), low8),
+                                      _mm256_and_si256(_mm256_srli_epi32(c, 8), low8)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i),
+                            channel16(_mm256_and_si256(a, low8), _mm256_and_si256(c, low8)));
+    }
+    Argb8888Pixels::unpack(p + i, n - i, r + i, g + i, b + i);
+}
+
+template <>
+__attribute__((target("avx2"))) void Avx2Isa::pack<Argb8888Pixels>(const Sample* r, const Sample* g,
+                                                                   const Sample* b, int n,
+                                                                   std::uint32_t* p)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i red = load16(r + i);
+        const __m256i green = load16(g + i);
+        const __m256i blue = load16(b + i);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i),
+                            pixels8(_mm256_castsi256_si128(red), _mm256_castsi256_si128(green),
+                                    _mm256_castsi256_si128(blue)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i + 8),
+                            pixels8(_mm256_extracti128_si256(red, 1),
+                                    _mm256_extracti128_si256(green, 1),
+                                    _mm256_extracti128_si256(blue, 1)));
+    }
+    Argb8888Pixels::pack(r + i, g + i, b + i, n - i, p + i);
+}
 
 bool hasAvx2()
 {

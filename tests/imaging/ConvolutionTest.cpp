@@ -84,10 +84,11 @@ template <typename T> class ConvolutionFormats : public testing::Test
 using Formats = testing::Types<Rgb565Case, Argb8888Case>;
 TYPED_TEST_SUITE(ConvolutionFormats, Formats);
 
-// Sizes around every radius (smaller than the kernel, exactly r + 1, the ring's 2r + 1) and
-// odd larger ones.
-constexpr int kSizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {2, 2},   {3, 3},   {4, 4},    {2, 7},
-                             {7, 2}, {5, 6}, {8, 8}, {47, 33}, {33, 47}, {130, 11}, {3, 140}};
+// Sizes around every radius (smaller than the kernel, exactly r + 1, the ring's 2r + 1), rows
+// of whole 16-sample vector blocks with and without a remainder, and odd larger ones.
+constexpr int kSizes[][2] = {{1, 1},  {1, 9},  {9, 1},   {2, 2},   {3, 3},    {4, 4},
+                             {2, 7},  {7, 2},  {5, 6},   {8, 8},   {15, 5},   {16, 9},
+                             {17, 4}, {32, 3}, {47, 33}, {33, 47}, {130, 11}, {3, 140}};
 
 TYPED_TEST(ConvolutionFormats, EveryKernelMatchesTheOracleOnRandomPictures)
 {
