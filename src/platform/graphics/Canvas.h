@@ -91,6 +91,9 @@ public:
     CanvasBackend& GetBackend() const;
 
 private:
+    // The outline through `points`, closed back to the first one or left open.
+    Base::result StrokePoints(const Base::Collection::IList& points, bool closed);
+
     struct Impl;
     std::unique_ptr<Impl> mImpl;
 };

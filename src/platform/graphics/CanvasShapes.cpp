@@ -151,7 +151,7 @@ Base::result Canvas::DrawArc(const Rectangle& r, int startAngle, int endAngle)
     return Base::Report(Base::E_SUCCESS);
 }
 
-Base::result Canvas::DrawPolyline(const Base::Collection::IList& points)
+Base::result Canvas::StrokePoints(const Base::Collection::IList& points, bool closed)
 {
     if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
     QPolygon polygon;
@@ -159,20 +159,21 @@ Base::result Canvas::DrawPolyline(const Base::Collection::IList& points)
     QPainter p;
     mImpl->BeginStroke(p);
     p.setPen(mImpl->Pen());
-    p.drawPolyline(polygon);
+    if (closed)
+        p.drawPolygon(polygon);
+    else
+        p.drawPolyline(polygon);
     return Base::Report(Base::E_SUCCESS);
+}
+
+Base::result Canvas::DrawPolyline(const Base::Collection::IList& points)
+{
+    return StrokePoints(points, false);
 }
 
 Base::result Canvas::DrawPolygon(const Base::Collection::IList& points)
 {
-    if (!mImpl->backend) return Base::Report(Base::E_INVALID_STATE);
-    QPolygon polygon;
-    if (!toPolygon(points, polygon) || polygon.isEmpty()) return Base::Report(Base::E_INVALID_ARG);
-    QPainter p;
-    mImpl->BeginStroke(p);
-    p.setPen(mImpl->Pen());
-    p.drawPolygon(polygon);
-    return Base::Report(Base::E_SUCCESS);
+    return StrokePoints(points, true);
 }
 
 // The fill takes the inside and the one-pixel boundary through the vertices, as a scan
