@@ -5,6 +5,8 @@
 // must match it bit for bit. Internal to the tone family.
 #pragma once
 
+#include "imaging/ToneLevels.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -37,5 +39,12 @@ int whiteBalanceStrip565(const std::uint16_t* top, std::size_t width, int rows, 
                          std::uint64_t& count);
 int whiteBalanceStrip8888(const std::uint32_t* top, std::size_t width, int rows, std::uint64_t* sum,
                           std::uint64_t& count);
+
+// Automatic levels: adds to `above` how many samples of each channel lie above each of its
+// codes, over the first pixels of n. Handles whole steps and returns how many pixels.
+std::size_t countAbove565(std::size_t n, const std::uint16_t* pixels, const Levels::Codes& codes,
+                          Levels::Above& above);
+std::size_t countAbove8888(std::size_t n, const std::uint32_t* pixels, const Levels::Codes& codes,
+                           Levels::Above& above);
 
 } // namespace LuFunctions::Avx2

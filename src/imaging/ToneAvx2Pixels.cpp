@@ -23,10 +23,7 @@
 #include "imaging/ToneAvx2.h"
 
 #include "imaging/Tone.h"
-
-#include <immintrin.h>
-
-#define VERBELO_AVX2 __attribute__((target("avx2")))
+#include "imaging/ToneAvx2Inline.h"
 
 namespace LuFunctions::Avx2 {
 
@@ -171,13 +168,7 @@ template <int WHOLE> VERBELO_AVX2 inline Bytes saturated(const Saturation& s, co
 
 VERBELO_AVX2 inline Bytes codes565(const std::uint16_t* src)
 {
-    const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-    const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 16));
-    const __m256i m5 = _mm256_set1_epi16(31), m6 = _mm256_set1_epi16(63);
-    return {_mm256_packus_epi16(_mm256_srli_epi16(p0, 11), _mm256_srli_epi16(p1, 11)),
-            _mm256_packus_epi16(_mm256_and_si256(_mm256_srli_epi16(p0, 5), m6),
-                                _mm256_and_si256(_mm256_srli_epi16(p1, 5), m6)),
-            _mm256_packus_epi16(_mm256_and_si256(p0, m5), _mm256_and_si256(p1, m5))};
+    return {Avx2::codes565<RED>(src), Avx2::codes565<GREEN>(src), Avx2::codes565<BLUE>(src)};
 }
 
 // Words from 5-, 6- and 5-bit codes.

@@ -7,10 +7,9 @@
 // the total: the sum of the codes shifted left is the sum shifted left.
 #include "imaging/ToneAvx2.h"
 
-#include <algorithm>
-#include <immintrin.h>
+#include "imaging/ToneAvx2Inline.h"
 
-#define VERBELO_AVX2 __attribute__((target("avx2")))
+#include <algorithm>
 
 namespace LuFunctions::Avx2 {
 

@@ -4,6 +4,7 @@
 
 #include "imaging/Bitmaps.h"
 #include "imaging/ToneAvx2.h"
+#include "imaging/ToneLevels.h"
 
 #include "platform/base/Result.h"
 
@@ -227,6 +228,29 @@ std::uint32_t** getHistograms256(const Bitmap& picture, const std::uint8_t* luts
     if (ok) return h;
     deleteHistograms(h);
     return nullptr;
+}
+
+bool Levels::findAutoLevelsRange(const Bitmap& picture, const std::uint8_t* luts, LevelRange& range)
+{
+    LevelRange found;
+    bool known = false;
+    const bool ok = withPixels(picture, [&](const Dimension& size, const auto* pixels) {
+        std::uint32_t** h = nullptr;
+        if constexpr (sizeof *pixels == 2) {
+            known = findAutoLevelsRange565(size, pixels, luts, found);
+            if (!known) h = getHistograms256RGB565(size, pixels, luts);
+        } else {
+            known = findAutoLevelsRange8888(size, pixels, luts, found);
+            if (!known) h = getHistograms256ARGB8888(size, pixels, luts);
+        }
+        if (h == nullptr) return;
+        found = getAutoLevelsRange(h, size);
+        known = true;
+        deleteHistograms(h);
+    });
+    if (!ok || !known) return false;
+    range = found;
+    return true;
 }
 
 void deleteHistograms(std::uint32_t** histograms)

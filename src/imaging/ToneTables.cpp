@@ -2,6 +2,8 @@
 // in double precision and in the order written, so that ties round the same way everywhere.
 #include "imaging/Tone.h"
 
+#include "imaging/ToneLevels.h"
+
 #include "platform/base/Math.h"
 
 #include <algorithm>
@@ -18,11 +20,8 @@ using Osp::Graphics::Dimension;
 
 constexpr int PARAMETER_MIN = 0;
 constexpr int PARAMETER_MAX = 200;
-constexpr double LEVELS_SHARE = 0.05; // share of the channel samples cut at each end
-constexpr int LEVELS_LOW_LIMIT = 248; // the low end is never searched beyond this bin
-constexpr int LEVELS_HIGH_LIMIT = 8;  // nor the high end below this one
-constexpr int LEVELS_MIN_SPAN = 6;    // a span this narrow or narrower is not stretched
-constexpr int LEVELS_MAX_SPAN = 247;  // nor one wider than this: it is almost full already
+constexpr int LEVELS_MIN_SPAN = 6;   // a span this narrow or narrower is not stretched
+constexpr int LEVELS_MAX_SPAN = 247; // nor one wider than this: it is almost full already
 
 int clampParameter(int v)
 {
@@ -73,11 +72,8 @@ void applyContrast(int contrast, std::uint8_t* luts)
 
 void applyAutoLevels(const Bitmap& picture, std::uint8_t* luts)
 {
-    std::uint32_t** histograms = getHistograms256(picture, luts);
-    if (histograms == nullptr) return;
-    const Dimension size(picture.GetWidth(), picture.GetHeight());
-    stretchLevels(getAutoLevelsRange(histograms, size), luts);
-    deleteHistograms(histograms);
+    LevelRange range;
+    if (Levels::findAutoLevelsRange(picture, luts, range)) stretchLevels(range, luts);
 }
 
 std::uint64_t binTotal(const std::uint32_t* const* histograms, int bin)
@@ -94,27 +90,33 @@ std::uint8_t* getDefaultLUTs256()
     return luts;
 }
 
+double Levels::levelsThreshold(const Dimension& size)
+{
+    return size.width * 3.0 * size.height * Levels::LEVELS_SHARE;
+}
+
+LevelRange Levels::levelRangeFrom(int lowBin, int highBin)
+{
+    return {lowBin == NO_BIN ? LEVELS_LOW_LIMIT : std::max(lowBin - 1, 0),
+            highBin == NO_BIN ? LEVELS_HIGH_LIMIT : std::min(highBin + 1, LUT_ENTRIES - 1)};
+}
+
 LevelRange getAutoLevelsRange(const std::uint32_t* const* histograms, const Dimension& size)
 {
-    const double threshold = size.width * 3.0 * size.height * LEVELS_SHARE;
-    LevelRange range{LEVELS_LOW_LIMIT, LEVELS_HIGH_LIMIT};
+    const double threshold = Levels::levelsThreshold(size);
+    int lowBin = Levels::NO_BIN, highBin = Levels::NO_BIN;
     std::uint64_t sum = 0;
-    for (int i = 0; i <= LEVELS_LOW_LIMIT; ++i) {
+    for (int i = 0; i <= Levels::LEVELS_LOW_LIMIT && lowBin == Levels::NO_BIN; ++i) {
         sum += binTotal(histograms, i);
-        if (sum > threshold) {
-            range.low = std::max(i - 1, 0);
-            break;
-        }
+        if (sum > threshold) lowBin = i;
     }
     sum = 0;
-    for (int j = LUT_ENTRIES - 1; j >= LEVELS_HIGH_LIMIT; --j) {
+    for (int j = LUT_ENTRIES - 1; j >= Levels::LEVELS_HIGH_LIMIT && highBin == Levels::NO_BIN;
+         --j) {
         sum += binTotal(histograms, j);
-        if (sum > threshold) {
-            range.high = std::min(j + 1, LUT_ENTRIES - 1);
-            break;
-        }
+        if (sum > threshold) highBin = j;
     }
-    return range;
+    return Levels::levelRangeFrom(lowBin, highBin);
 }
 
 bool stretchLevels(const LevelRange& range, std::uint8_t* luts)
