@@ -9,6 +9,8 @@
 #include "platform/media/Image.h"
 #include "platform/media/PictureEncoder.h"
 
+#include "BenchReport.h"
+
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -216,29 +218,6 @@ constexpr double kWindowSeconds = 1.0;
 constexpr int kRounds = 5;
 constexpr int kRoundsWithoutGoal = 3;
 
-// Keeps the time of each run instead of printing it.
-class Collector : public benchmark::BenchmarkReporter
-{
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            milliseconds[run.run_name.function_name] =
-                run.error_occurred ? 0 : run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> milliseconds;
-};
-
-// Our figure for one benchmark, run now.
-double Ours(const std::string& name)
-{
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector, "^" + name + "/"); // then its settings
-    const auto m = collector.milliseconds.find(name);
-    return m != collector.milliseconds.end() ? m->second : 0;
-}
-
 template <class Body> void Register(const std::string& name, Body body)
 {
     benchmark::RegisterBenchmark(name.c_str(), body)
@@ -305,44 +284,6 @@ double Tjbench(const std::string& arguments, bool compress)
     return perf > 0 ? double(kWidth) * kHeight / (perf * 1e6) * 1e3 : 0;
 }
 
-// One goal: our benchmark beside a yardstick, measured back to back in every round.
-struct Comparison
-{
-    std::string name;
-    std::string yardstickName;
-    double factor;
-    std::function<double()> yardstick;
-    std::vector<double> ours{}, theirs{}, ratios{};
-};
-
-double Median(std::vector<double> values)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-void PrintFigure(const std::string& name, double ms, const std::string& goal, const char* verdict)
-{
-    std::printf("%-28s %9.2f ms  %-58s %s\n", name.c_str(), ms, goal.c_str(), verdict);
-}
-
-bool Report(const Comparison& c)
-{
-    const double ratio = Median(c.ratios);
-    if (c.ratios.empty() || ratio <= 0) {
-        PrintFigure(c.name, 0, "not measured", "MISSED");
-        return false;
-    }
-    const auto [low, high] = std::minmax_element(c.ratios.begin(), c.ratios.end());
-    char goal[160];
-    std::snprintf(goal, sizeof goal, "%4.2f x %s (%.2f ms), rounds %.2f..%.2f, goal <= %.2f x",
-                  ratio, c.yardstickName.c_str(), Median(c.theirs), *low, *high, c.factor);
-    PrintFigure(c.name, Median(c.ours), goal, ratio <= c.factor ? "met" : "MISSED");
-    return ratio <= c.factor;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -357,32 +298,20 @@ int main(int argc, char** argv)
     RegisterAll();
 
     std::vector<Comparison> comparisons = {
-        {"decode/full/baseline", "tjbench", 1.10, [] { return Tjbench(gSources.baseline, false); }},
-        {"decode/full/progressive", "tjbench", 1.10,
+        {"decode/full/baseline", "tjbench", 1.10, true,
+         [] { return Tjbench(gSources.baseline, false); }},
+        {"decode/full/progressive", "tjbench", 1.10, true,
          [] { return Tjbench(gSources.progressive, false); }},
-        {"encode/memory", "tjbench", 1.10,
+        {"encode/memory", "tjbench", 1.10, true,
          [] { return Tjbench(gSources.ppm + " 90 -subsamp 420 -componly", true); }},
-        {"decode/76x76/baseline", "decode/full/baseline", 0.60,
-         [] { return Ours("decode/full/baseline"); }},
+        {"decode/76x76/baseline", "decode/full/baseline", 0.60},
     };
-    for (int round = 1; round <= kRounds; ++round) {
-        std::printf("round %d of %d:", round, kRounds);
-        for (Comparison& c : comparisons) {
-            const double ours = Ours(c.name), theirs = c.yardstick();
-            std::printf("  %s %.2f / %.2f", c.name.c_str(), ours, theirs);
-            std::fflush(stdout);
-            if (ours <= 0 || theirs <= 0) continue;
-            c.ours.push_back(ours);
-            c.theirs.push_back(theirs);
-            c.ratios.push_back(ours / theirs);
-        }
-        std::printf("\n");
-    }
+    RunRounds(comparisons, kRounds);
     std::map<std::string, double> others;
     for (const char* name : {"decode/1809x1808/baseline", "decode/1809x1808/progressive",
                              "decode/76x76/progressive", "encode/file"}) {
         std::vector<double> times;
-        for (int round = 0; round < kRoundsWithoutGoal; ++round) times.push_back(Ours(name));
+        for (int round = 0; round < kRoundsWithoutGoal; ++round) times.push_back(RunOnce(name));
         others[name] = Median(times);
     }
     benchmark::Shutdown();

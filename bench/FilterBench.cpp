@@ -28,9 +28,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace LuFunctions;
@@ -41,6 +41,7 @@ using Osp::Graphics::Dimension;
 namespace {
 
 const char* const kPhoto = VERBELO_TESTDATA "/photos/Autumn-2560x1600.jpg";
+constexpr int kRounds = 5;
 
 // The photo as interleaved RGB bytes and in both of our pixel formats.
 struct Photo
@@ -256,26 +257,6 @@ void registerAll()
     add("vips/unsharp", [](benchmark::State& s) { runVips(s, vipsUnsharp); });
 }
 
-// Prints one figure beside its goal; false when it misses.
-bool report(const std::map<std::string, double>& ms, const std::string& name,
-            const std::string& yardstick, double factor, bool atMost)
-{
-    const auto a = ms.find(name);
-    const auto b = ms.find(yardstick);
-    if (a == ms.end() || b == ms.end()) {
-        std::printf("%-26s not measured                                           MISSED\n",
-                    name.c_str());
-        return false;
-    }
-    // Time over the yardstick's for "at most" goals, the yardstick's over ours for speed-ups.
-    const double ratio = atMost ? a->second / b->second : b->second / a->second;
-    const bool ok = atMost ? ratio <= factor : ratio >= factor;
-    std::printf("%-26s %8.2f ms  vs %-16s %8.2f ms  ratio %5.2f  goal %s %.0f x  %s\n",
-                name.c_str(), a->second, yardstick.c_str(), b->second, ratio,
-                atMost ? "<=" : ">=", factor, ok ? "met" : "MISSED");
-    return ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -289,24 +270,22 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     registerAll();
-    MillisecondsCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
-
-    const auto& ms = collector.milliseconds;
-    std::printf("\nFilterBench on a %d x %d photo, one thread (figures: real time per call)\n",
-                gPhoto.width, gPhoto.height);
-    bool ok = true;
+    std::vector<Comparison> comparisons;
     for (const char* format : {"ARGB8888", "RGB565"}) {
         const std::string f = format;
-        ok &= report(ms, "flipH/" + f, "memcpy/" + f, 2, true);
-        ok &= report(ms, "flipV/" + f, "memcpy/" + f, 2, true);
-        ok &= report(ms, "rotate90degCW/" + f, "memcpy/" + f, 4, true);
-        ok &= report(ms, "rotate90degCCW/" + f, "memcpy/" + f, 4, true);
-        ok &= report(ms, "gaussian7/" + f, "vips/gaussian7", 3, false);
-        ok &= report(ms, "sobel/" + f, "vips/sobel", 3, false);
-        ok &= report(ms, "unsharp/" + f, "vips/unsharp", 3, false);
+        for (const auto& [name, factor] :
+             {std::pair{"flipH/", 2}, {"flipV/", 2}, {"rotate90degCW/", 4}, {"rotate90degCCW/", 4}})
+            comparisons.push_back({name + f, "memcpy/" + f, double(factor)});
+        for (const char* filter : {"gaussian7", "sobel", "unsharp"})
+            comparisons.push_back({filter + ("/" + f), std::string("vips/") + filter, 3, false});
     }
+    RunRounds(comparisons, kRounds);
+    benchmark::Shutdown();
+    std::printf("\nFilterBench on a %d x %d photo, one thread (real time per call, median of %d "
+                "rounds)\n",
+                gPhoto.width, gPhoto.height, kRounds);
+    bool ok = true;
+    for (const Comparison& c : comparisons) ok &= Report(c);
     vips_shutdown();
     return ok ? 0 : 1;
 }

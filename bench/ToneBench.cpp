@@ -1,8 +1,8 @@
 // The tone and colour passes on a 2560 × 1600 photo in both pixel formats, beside their
-// yardsticks measured in the same run: one memcpy of the picture for the table, negative,
+// yardsticks measured in the same rounds: one memcpy of the picture for the table, negative,
 // saturation and grey-scale passes, one applyLUTs pass for the two automatic measurements
 // (white balance, automatic levels). Building the tables without the automatic steps has a
-// fixed budget. Prints every figure beside its goal.
+// fixed budget of 0.1 ms. Prints every figure beside its goal.
 #include "imaging/Tone.h"
 #include "platform/base/String.h"
 #include "platform/graphics/Bitmap.h"
@@ -16,9 +16,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace LuFunctions;
@@ -29,6 +29,7 @@ using Osp::Graphics::Dimension;
 namespace {
 
 const char* const kPhoto = VERBELO_TESTDATA "/photos/Autumn-2560x1600.jpg";
+constexpr int kRounds = 5;
 
 // The photo decoded by the platform in each format, kept as a bitmap and as its pixels.
 struct Photo
@@ -199,29 +200,6 @@ void registerAll()
     add("gradationLUTs", benchTables);
 }
 
-void printFigure(const std::string& name, double ms, const std::string& goal, bool ok)
-{
-    std::printf("%-24s %9.4f ms  %-40s %s\n", name.c_str(), ms, goal.c_str(),
-                ok ? "met" : "MISSED");
-}
-
-// One figure against a multiple of its yardstick's; false when it misses.
-bool report(const std::map<std::string, double>& ms, const std::string& name,
-            const std::string& yardstick, double factor)
-{
-    const auto a = ms.find(name), b = ms.find(yardstick);
-    if (a == ms.end() || b == ms.end()) {
-        printFigure(name, 0, "not measured", false);
-        return false;
-    }
-    const double ratio = a->second / b->second;
-    char goal[96];
-    std::snprintf(goal, sizeof goal, "%5.2f x %s (%.2f ms), goal <= %.0f x", ratio,
-                  yardstick.c_str(), b->second, factor);
-    printFigure(name, a->second, goal, ratio <= factor);
-    return ratio <= factor;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -233,24 +211,24 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     registerAll();
-    MillisecondsCollector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
-    const auto& ms = collector.milliseconds;
-    std::printf("\nToneBench on a 2560 x 1600 photo, one thread (real time per call)\n");
-    bool ok = true;
+    std::vector<Comparison> comparisons;
     for (const char* format : {"ARGB8888", "RGB565"}) {
         const std::string f = format;
-        ok &= report(ms, "applyLUTs/" + f, "memcpy/" + f, 2);
-        ok &= report(ms, "toNegative/" + f, "memcpy/" + f, 2);
-        ok &= report(ms, "saturate/" + f, "memcpy/" + f, 4);
-        ok &= report(ms, "toGreyScale/" + f, "memcpy/" + f, 4);
-        ok &= report(ms, "whiteBalance/" + f, "applyLUTs/" + f, 1);
-        ok &= report(ms, "autoLevels/" + f, "applyLUTs/" + f, 1);
+        for (const auto& [name, factor] : {std::pair{"applyLUTs/", 2},
+                                           {"toNegative/", 2},
+                                           {"saturate/", 4},
+                                           {"toGreyScale/", 4}})
+            comparisons.push_back({name + f, "memcpy/" + f, double(factor)});
+        comparisons.push_back({"whiteBalance/" + f, "applyLUTs/" + f, 1});
+        comparisons.push_back({"autoLevels/" + f, "applyLUTs/" + f, 1});
     }
-    const auto tables = ms.find("gradationLUTs");
-    const bool tablesOk = tables != ms.end() && tables->second < 0.1;
-    printFigure("gradationLUTs", tables != ms.end() ? tables->second : 0, "goal < 0.1 ms",
-                tablesOk);
-    return ok && tablesOk ? 0 : 1;
+    comparisons.push_back({"gradationLUTs", "the budget", 1, true, [] { return 0.1; }});
+    RunRounds(comparisons, kRounds);
+    benchmark::Shutdown();
+    std::printf("\nToneBench on a 2560 x 1600 photo, one thread (real time per call, median of %d "
+                "rounds)\n",
+                kRounds);
+    bool ok = true;
+    for (const Comparison& c : comparisons) ok &= Report(c);
+    return ok ? 0 : 1;
 }

@@ -4,9 +4,9 @@
 // index and gives 0 where the index has bit 7 set. A table of 16 × k entries becomes k rows in
 // "difference" form: row 0 holds entries 0..15, row j the entries 16j..16j+15 XOR those of
 // row j − 1. Index x looks up row j with x − 16j: rows above x's own come out 0 (the index
-// wrapped below 0 has bit 7 set), and the rest XOR-telescope to the entry itself. That holds
-// for indices below 128; a 256-entry table is therefore two 128-entry halves, the upper one
-// looked up with x − 128, and bit 7 of x chooses between them.
+// wrapped below 0 has bit 7 set), and the rest XOR-telescope to the entry itself. That serves
+// the short tables of RGB565 codes; the 256-entry tables of ARGB8888 levels use pairs of rows
+// and a tree of blends (FullTable below).
 //
 // RGB565: a widened channel is a multiple of 8 (red, blue) or 4 (green), so only 32 or 64
 // entries of each table are ever used: the look-ups run on the 5- and 6-bit codes, exactly.
@@ -61,21 +61,47 @@ template <int ROWS> VERBELO_AVX2 inline __m256i lookUp(const SmallTable<ROWS>& t
     return v;
 }
 
+// A 256-entry table as 16 rows, both lanes alike; odd rows in difference form (row 2j + 1 XOR
+// row 2j). A look-up picks from every row by each byte's low four bits: an even row and its odd
+// partner give the entry of their pair, since the odd one is looked up with bit 7 set (so 0)
+// where the byte's bit 4 is clear. A tree of blends then chooses among the eight pairs by bits
+// 5, 6 and 7, moved up to bit 7, which is what a blend reads. This takes fewer operations,
+// and fewer of the blends that compete with the shuffles, than the difference form over all
+// rows.
 struct FullTable
 {
-    SmallTable<8> low, high;
+    __m256i row[16];
 };
 
 VERBELO_AVX2 FullTable fullTable(const std::uint8_t* entries)
 {
-    return {smallTable<8>(entries), smallTable<8>(entries + 128)};
+    FullTable t;
+    for (int j = 0; j < 16; ++j) {
+        __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + 16 * j));
+        if (j % 2 == 1)
+            row = _mm_xor_si128(
+                row, _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + 16 * (j - 1))));
+        t.row[j] = _mm256_broadcastsi128_si256(row);
+    }
+    return t;
 }
 
 VERBELO_AVX2 inline __m256i lookUp(const FullTable& t, __m256i x)
 {
-    const __m256i low = lookUp(t.low, x);
-    const __m256i high = lookUp(t.high, _mm256_xor_si256(x, _mm256_set1_epi8(char(0x80))));
-    return _mm256_blendv_epi8(low, high, x);
+    const __m256i low = _mm256_and_si256(x, _mm256_set1_epi8(15));
+    // Doubling moves each byte's bits up by one within the byte (additions run on more of the
+    // vector units than shifts do).
+    const __m256i bit6 = _mm256_add_epi8(x, x), bit5 = _mm256_add_epi8(bit6, bit6),
+                  bit4 = _mm256_add_epi8(bit5, bit5);
+    const __m256i odd =
+        _mm256_or_si256(low, _mm256_andnot_si256(bit4, _mm256_set1_epi8(char(0x80))));
+    __m256i v[8];
+    for (int j = 0; j < 8; ++j)
+        v[j] = _mm256_xor_si256(_mm256_shuffle_epi8(t.row[2 * j], low),
+                                _mm256_shuffle_epi8(t.row[2 * j + 1], odd));
+    for (int j = 0; j < 4; ++j) v[j] = _mm256_blendv_epi8(v[2 * j], v[2 * j + 1], bit5);
+    for (int j = 0; j < 2; ++j) v[j] = _mm256_blendv_epi8(v[2 * j], v[2 * j + 1], bit6);
+    return _mm256_blendv_epi8(v[0], v[1], x);
 }
 
 // Three channels as bytes, or (widened) as two halves of 16-bit lanes.
