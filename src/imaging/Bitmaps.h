@@ -61,6 +61,8 @@ inline constexpr int BLUE_BYTE = 0;
 inline constexpr int GREEN_BYTE = 1;
 inline constexpr int RED_BYTE = 2;
 inline constexpr int ALPHA_BYTE = 3;
+// The byte of each colour, in the red, green, blue order of the tables.
+inline constexpr int CHANNEL_BYTE[3] = {RED_BYTE, GREEN_BYTE, BLUE_BYTE};
 
 inline constexpr std::uint8_t red8Of8888(std::uint32_t p)
 {

@@ -31,7 +31,6 @@ constexpr int GROUP = 8;                 // codes counted in one turn over a chu
 constexpr std::size_t CHUNK_STEPS = 255; // steps a byte counter can take
 constexpr std::size_t STEP_8888 = 8;     // pixels per step
 constexpr std::size_t STEP_565 = 32;
-constexpr int BYTE_OF[3] = {RED_BYTE, GREEN_BYTE, BLUE_BYTE};
 
 VERBELO_AVX2 inline std::uint64_t laneSum(__m256i v)
 {
@@ -62,7 +61,7 @@ VERBELO_AVX2 void countGroup8888(const std::uint32_t* pixels, std::size_t steps,
     }
     for (int j = 0; j < K; ++j)
         for (int c = 0; c < 3; ++c) {
-            const __m256i mask = _mm256_set1_epi32(0xFF << (8 * BYTE_OF[c]));
+            const __m256i mask = _mm256_set1_epi32(0xFF << (8 * CHANNEL_BYTE[c]));
             totals[3 * j + c] =
                 _mm256_add_epi64(totals[3 * j + c], byteSums(_mm256_and_si256(counters[j], mask)));
         }
@@ -114,7 +113,8 @@ VERBELO_AVX2 std::size_t countAbove8888(std::size_t n, const std::uint32_t* pixe
     for (int j = 0; j < count; ++j) {
         std::uint32_t word = 0xFFu << 24;
         for (int c = 0; c < 3; ++c)
-            word |= std::uint32_t(j < codes.count[c] ? codes.code[c][j] : 0xFF) << (8 * BYTE_OF[c]);
+            word |= std::uint32_t(j < codes.count[c] ? codes.code[c][j] : 0xFF)
+                    << (8 * CHANNEL_BYTE[c]);
         vectors[j] = _mm256_xor_si256(_mm256_set1_epi32(int(word)), _mm256_set1_epi8(char(0x80)));
     }
     for (auto& t : totals) t = _mm256_setzero_si256();

@@ -15,8 +15,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace LuFunctions::Levels {
@@ -47,11 +45,7 @@ struct Format8888
     using Pixel = std::uint32_t;
     static constexpr int BITS[3] = {8, 8, 8};
     static constexpr auto countAbove = Avx2::countAbove8888;
-    static unsigned code(Pixel p, int c)
-    {
-        constexpr int BYTE_OF[3] = {RED_BYTE, GREEN_BYTE, BLUE_BYTE};
-        return (p >> (8 * BYTE_OF[c])) & 0xFF;
-    }
+    static unsigned code(Pixel p, int c) { return (p >> (8 * CHANNEL_BYTE[c])) & 0xFF; }
 };
 
 // The tables as the codes meet them, and the steps of the running sum.
