@@ -197,31 +197,39 @@ VERBELO_AVX2 inline Bytes codes565(const std::uint16_t* src)
     return {Avx2::codes565<RED>(src), Avx2::codes565<GREEN>(src), Avx2::codes565<BLUE>(src)};
 }
 
-// Words from 5-, 6- and 5-bit codes.
-VERBELO_AVX2 inline void store565(std::uint16_t* dst, const Words& c)
+// Both bytes of 32 words, side by side in the order the packing gave.
+VERBELO_AVX2 inline void storeBytes565(std::uint16_t* dst, __m256i low, __m256i high)
 {
-    for (int h = 0; h < 2; ++h) {
-        const __m256i p = _mm256_or_si256(
-            _mm256_or_si256(_mm256_slli_epi16(c.r[h], 11), _mm256_slli_epi16(c.g[h], 5)), c.b[h]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16 * h), p);
-    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), _mm256_unpacklo_epi8(low, high));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16), _mm256_unpackhi_epi8(low, high));
 }
 
-// Words from 8-bit levels, narrowed by truncation. Green and red side by side make the word
-// G | R << 8, whose bits 15..11 are the red code and bits 7..2 the green one.
+// 16-bit shifts of bytes, keeping to each byte the bits that stay within it.
+VERBELO_AVX2 inline __m256i bytesLeft(__m256i v, int bits)
+{
+    return _mm256_and_si256(_mm256_slli_epi16(v, bits), _mm256_set1_epi8(char(0xFF << bits)));
+}
+VERBELO_AVX2 inline __m256i bytesRight(__m256i v, int bits)
+{
+    return _mm256_and_si256(_mm256_srli_epi16(v, bits), _mm256_set1_epi8(char(0xFF >> bits)));
+}
+
+// Words from 5-, 6- and 5-bit codes: high byte R5 << 3 | G6 >> 3, low byte G6 << 5 | B5.
+VERBELO_AVX2 inline void storeCodes565(std::uint16_t* dst, const Bytes& c)
+{
+    storeBytes565(dst, _mm256_or_si256(bytesLeft(c.g, 5), c.b),
+                  _mm256_or_si256(_mm256_slli_epi16(c.r, 3), bytesRight(c.g, 3)));
+}
+
+// Words from 8-bit levels, narrowed by truncation: high byte R8 & 0xF8 | G8 >> 5, low byte
+// (G8 & 0x1C) << 3 | B8 >> 3.
 VERBELO_AVX2 inline void storeLevels565(std::uint16_t* dst, const Bytes& c)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i redBits = _mm256_set1_epi16(short(0xF800)), greenBits = _mm256_set1_epi16(0xFC);
-    const __m256i gr[2] = {_mm256_unpacklo_epi8(c.g, c.r), _mm256_unpackhi_epi8(c.g, c.r)};
-    const __m256i b[2] = {_mm256_unpacklo_epi8(c.b, zero), _mm256_unpackhi_epi8(c.b, zero)};
-    for (int h = 0; h < 2; ++h) {
-        const __m256i p = _mm256_or_si256(
-            _mm256_and_si256(gr[h], redBits),
-            _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(gr[h], greenBits), 3),
-                            _mm256_srli_epi16(b[h], 3)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16 * h), p);
-    }
+    const __m256i high =
+        _mm256_or_si256(_mm256_and_si256(c.r, _mm256_set1_epi8(char(0xF8))), bytesRight(c.g, 5));
+    const __m256i low = _mm256_or_si256(
+        _mm256_slli_epi16(_mm256_and_si256(c.g, _mm256_set1_epi8(0x1C)), 3), bytesRight(c.b, 3));
+    storeBytes565(dst, low, high);
 }
 
 // The entries a 5- or 6-bit code meets (code << 3 or << 2), narrowed back when `narrow`.
@@ -354,7 +362,7 @@ VERBELO_AVX2 std::size_t applyLUTs565(std::size_t n, const std::uint16_t* src, s
 {
     const Tables565 t = tables565(luts, true);
     for (std::size_t i = 0; i < whole(n); i += STEP)
-        store565(dst + i, widen(lookUp(t, codes565(src + i))));
+        storeCodes565(dst + i, lookUp(t, codes565(src + i)));
     return whole(n);
 }
 
