@@ -24,7 +24,8 @@ namespace {
 using Osp::Graphics::Dimension;
 
 constexpr std::size_t MIN_PIXELS = 1 << 16; // below this the histograms are as quick
-constexpr int SAMPLE_STRIDE = 8;            // the sample: every 8th pixel of every 8th row
+constexpr int SAMPLE_ROWS = 8;              // the sample: every 8th row,
+constexpr int SAMPLE_COLUMNS = 16;          // every 16th pixel of it
 constexpr double SAMPLE_SPREAD = 4;         // how many deviations of the sample a guess trusts
 constexpr int CANDIDATES = MAX_CODES / 2;   // steps counted per end and pass
 constexpr int PASSES = 4;                   // counting passes before the histograms take over
@@ -110,12 +111,12 @@ std::size_t sampleCodes(const Dimension& size, const typename F::Pixel* pixels,
 {
     for (auto& h : histogram) h.assign(LUT_ENTRIES, 0);
     std::size_t n = 0;
-    const int y0 = std::min(SAMPLE_STRIDE / 2, size.height - 1);
-    for (int y = y0, r = 0; y < size.height; y += SAMPLE_STRIDE, ++r) {
+    const int y0 = std::min(SAMPLE_ROWS / 2, size.height - 1);
+    for (int y = y0, r = 0; y < size.height; y += SAMPLE_ROWS, ++r) {
         const typename F::Pixel* row = pixels + std::size_t(y) * std::size_t(size.width);
         // The column moves from row to row, so that no regular pattern hides from the sample.
-        const int x0 = std::min((SAMPLE_STRIDE / 2 + 3 * r) % SAMPLE_STRIDE, size.width - 1);
-        for (int x = x0; x < size.width; x += SAMPLE_STRIDE, ++n)
+        const int x0 = std::min((SAMPLE_COLUMNS / 2 + 3 * r) % SAMPLE_COLUMNS, size.width - 1);
+        for (int x = x0; x < size.width; x += SAMPLE_COLUMNS, ++n)
             for (int c = 0; c < 3; ++c) ++histogram[c][F::code(row[x], c)];
     }
     return n;
