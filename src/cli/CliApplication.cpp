@@ -1,6 +1,5 @@
 #include "cli/CliApplication.h"
 
-
 #include <cstdio>
 
 namespace LuCli {

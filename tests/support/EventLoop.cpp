@@ -1,8 +1,8 @@
 #include "support/EventLoop.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QApplication>
 
 namespace EventLoop {
 

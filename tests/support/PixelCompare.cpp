@@ -39,7 +39,8 @@ testing::AssertionResult Same(const void* expected, const void* actual, int widt
     save(expected, width, height, bitsPerPixel, base + "-expected.png");
     save(actual, width, height, bitsPerPixel, base + "-actual.png");
     char buf[200];
-    std::snprintf(buf, sizeof buf, "%s %dx%d differs first at (%d, %d): expected 0x%0*X, got 0x%0*X",
+    std::snprintf(buf, sizeof buf,
+                  "%s %dx%d differs first at (%d, %d): expected 0x%0*X, got 0x%0*X",
                   bitsPerPixel == 16 ? "RGB565" : "ARGB8888", width, height, i % width, i / width,
                   bitsPerPixel / 4, at(expected, i, bitsPerPixel), bitsPerPixel / 4,
                   at(actual, i, bitsPerPixel));

@@ -16,5 +16,6 @@ testing::AssertionResult Same(const void* expected, const void* actual, int widt
 } // namespace PixelCompare
 
 #define EXPECT_SAME_PIXELS(expected, actual, w, h, bpp)                                            \
-    EXPECT_TRUE(PixelCompare::Same(expected, actual, w, h, bpp,                                    \
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    EXPECT_TRUE(                                                                                   \
+        PixelCompare::Same(expected, actual, w, h, bpp,                                            \
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name()))
