@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+// Rounds per goal: enough for a median that one disturbed round does not move.
+inline constexpr int kRounds = 5;
+
 // Keeps each run's real time, keyed by the name given at registration (without the
 // "/real_time" suffix). Prints Google Benchmark's own table unless quiet.
 class MillisecondsCollector : public benchmark::ConsoleReporter
@@ -78,7 +81,7 @@ struct Comparison
 };
 
 // Runs every comparison's two sides back to back, `rounds` times over.
-inline void RunRounds(std::vector<Comparison>& comparisons, int rounds)
+inline void RunRounds(std::vector<Comparison>& comparisons, int rounds = kRounds)
 {
     for (int round = 1; round <= rounds; ++round) {
         std::printf("round %d of %d\n", round, rounds);

@@ -215,7 +215,6 @@ void MeasureMemory(const DecodeCase& c)
 // ratio is taken within one round and the median over the rounds is the figure.
 constexpr double kWarmUpSeconds = 0.5;
 constexpr double kWindowSeconds = 1.0;
-constexpr int kRounds = 5;
 constexpr int kRoundsWithoutGoal = 3;
 
 template <class Body> void Register(const std::string& name, Body body)
@@ -306,7 +305,7 @@ int main(int argc, char** argv)
          [] { return Tjbench(gSources.ppm + " 90 -subsamp 420 -componly", true); }},
         {"decode/76x76/baseline", "decode/full/baseline", 0.60},
     };
-    RunRounds(comparisons, kRounds);
+    RunRounds(comparisons);
     std::map<std::string, double> others;
     for (const char* name : {"decode/1809x1808/baseline", "decode/1809x1808/progressive",
                              "decode/76x76/progressive", "encode/file"}) {

@@ -41,7 +41,6 @@ using Osp::Graphics::Dimension;
 namespace {
 
 const char* const kPhoto = VERBELO_TESTDATA "/photos/Autumn-2560x1600.jpg";
-constexpr int kRounds = 5;
 
 // The photo as interleaved RGB bytes and in both of our pixel formats.
 struct Photo
@@ -279,7 +278,7 @@ int main(int argc, char** argv)
         for (const char* filter : {"gaussian7", "sobel", "unsharp"})
             comparisons.push_back({filter + ("/" + f), std::string("vips/") + filter, 3, false});
     }
-    RunRounds(comparisons, kRounds);
+    RunRounds(comparisons);
     benchmark::Shutdown();
     std::printf("\nFilterBench on a %d x %d photo, one thread (real time per call, median of %d "
                 "rounds)\n",

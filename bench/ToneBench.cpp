@@ -29,7 +29,6 @@ using Osp::Graphics::Dimension;
 namespace {
 
 const char* const kPhoto = VERBELO_TESTDATA "/photos/Autumn-2560x1600.jpg";
-constexpr int kRounds = 5;
 
 // The photo decoded by the platform in each format, kept as a bitmap and as its pixels.
 struct Photo
@@ -223,7 +222,7 @@ int main(int argc, char** argv)
         comparisons.push_back({"autoLevels/" + f, "applyLUTs/" + f, 1});
     }
     comparisons.push_back({"gradationLUTs", "the budget", 1, true, [] { return 0.1; }});
-    RunRounds(comparisons, kRounds);
+    RunRounds(comparisons);
     benchmark::Shutdown();
     std::printf("\nToneBench on a 2560 x 1600 photo, one thread (real time per call, median of %d "
                 "rounds)\n",
