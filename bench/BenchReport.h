@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -49,6 +50,17 @@ RegisterInMilliseconds(const std::string& name, std::function<void(benchmark::St
         ->UseRealTime()
         ->MinWarmUpTime(0.05)
         ->MinTime(0.2);
+}
+
+// The yardstick of the pixel passes: one memcpy of the picture into a second array.
+template <typename T> void TimeMemcpy(benchmark::State& state, const std::vector<T>& source)
+{
+    std::vector<T> destination(source.size());
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), source.size() * sizeof(T));
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+    }
 }
 
 // The time of the registered benchmark `name`, run now; 0 when it failed or is unknown.

@@ -107,13 +107,7 @@ template <typename T> std::unique_ptr<Bitmap> photoBitmap()
 
 template <typename T> void benchMemcpy(benchmark::State& state)
 {
-    const auto& source = pixels<T>();
-    std::vector<T> destination(source.size());
-    for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), source.size() * sizeof(T));
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
+    TimeMemcpy(state, pixels<T>());
 }
 
 template <typename T> void benchFlipH(benchmark::State& state)

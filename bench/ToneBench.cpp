@@ -88,12 +88,7 @@ void finish(benchmark::State&, void* data)
 
 template <typename T> void benchMemcpy(benchmark::State& state)
 {
-    const auto& source = pixels<T>();
-    std::vector<T> destination(source.size());
-    for (auto _ : state) {
-        std::memcpy(destination.data(), source.data(), source.size() * sizeof(T));
-        finish(state, destination.data());
-    }
+    TimeMemcpy(state, pixels<T>());
 }
 
 // A pass from the photo's pixels into a second array, as the editor makes its displayed
