@@ -92,6 +92,11 @@ void addFileNamesFrom(const Osp::Base::String& folder, const NameList& extension
 // Appends the names of the folder's sub-folders except "." and "..", in listing order.
 void addSubDirNamesFrom(const Osp::Base::String& folder, NameList& out);
 
+// Orders names as people read them: letters without regard to case, runs of digits by their
+// value ("img2" before "img10", "IMG3" beside "img3"); names alike in that order keep a fixed
+// order by their characters, so a listing never shuffles between runs.
+void sortNamesForPeople(NameList& names);
+
 // Deletes every non-null string of the list, empties it and gives back its storage.
 void deleteAndRemoveAllFrom(NameList& list);
 

@@ -1,0 +1,68 @@
+#include "app/LuFormNames.h"
+#include "app/LuFormSwitcher.h"
+#include "app/Verbelo.h"
+#include "platform/ui/controls/Form.h"
+#include "platform/ui/controls/Frame.h"
+
+using Osp::Base::IsFailed;
+
+using namespace Osp;
+using namespace Osp::Ui::Controls;
+using Base::String;
+using Base::Collection::IList;
+
+namespace {
+
+const String* stringAt(const IList& list, int index)
+{
+    return index < list.GetCount() ? dynamic_cast<const String*>(list.GetAt(index)) : nullptr;
+}
+
+} // namespace
+
+void Verbelo::OnUserEventReceivedN(Base::Runtime::RequestId requestId, IList* args)
+{
+    if (requestId == LuFormSwitcher::FORM_SWITCH_EVENT && !(args && switchForms(*args)))
+        unlockCurrentForm();
+    if (args) {
+        args->RemoveAll(true);
+        delete args;
+    }
+}
+
+void Verbelo::unlockCurrentForm()
+{
+    Frame* frame = getFramePtr();
+    Form* current = frame ? frame->GetCurrentForm() : nullptr;
+    if (auto* switcher = dynamic_cast<LuFormSwitcher*>(current)) {
+        switcher->setSwitchLock(false);
+        current->RequestRedraw(true);
+    }
+}
+
+bool Verbelo::switchForms(IList& args)
+{
+    const String* from = stringAt(args, 0);
+    const String* named = stringAt(args, 1);
+    if (args.GetCount() < 2 || !from || from->IsEmpty() || !named) return false;
+    const String to = named->IsEmpty() ? mBeforeForm : *named;
+    if (to.IsEmpty()) return false;
+    const String* argument = stringAt(args, 2);
+
+    Form* fromForm = getFormPtr(*from);
+    Form* toForm = getFormPtr(to);
+    Frame* frame = getFramePtr();
+    if (!fromForm || !toForm || !frame) return false;
+    // Only the current form may leave; anything else is a stale request.
+    if (frame->GetCurrentForm() != fromForm) return false;
+
+    dynamic_cast<LuFormSwitcher*>(fromForm)->switchOff();
+    dynamic_cast<LuFormSwitcher*>(toForm)->switchOn(argument ? *argument : String());
+    if (IsFailed(frame->SetCurrentForm(*toForm))) return false;
+    toForm->RequestRedraw(true);
+    mBeforeForm = *from;
+    mLastForm = to;
+    // The web form is made anew each time it is opened.
+    if (*from == LuFormNames::WEB_FORM) frame->RemoveControl(*fromForm);
+    return true;
+}

@@ -1,0 +1,27 @@
+#include "forms/LuStdForm.h"
+#include "pipeline/SettingsStore.h"
+
+using Osp::App::AppRegistry;
+using Osp::Base::String;
+
+const String LuStdForm::STR_APPREG_SHOWHIDEOVERLAYINFOS = "stdSHOWHIDEOVERLAYINFOS";
+const String LuStdForm::STR_APPREG_SHOWHIDECONTROLS = "stdSHOWHIDECONTROLS";
+bool LuStdForm::mStaticShowOverlayInfos = true;
+bool LuStdForm::mStaticShowOverlayControls = true;
+LuFunctions::LuStdSettings LuStdForm::mStaticStdSettings;
+
+void LuStdForm::loadSettings(const AppRegistry& reg)
+{
+    LuFunctions::settingsLoad(STR_APPREG_SHOWHIDEOVERLAYINFOS, mStaticShowOverlayInfos, reg);
+    LuFunctions::settingsLoad(STR_APPREG_SHOWHIDECONTROLS, mStaticShowOverlayControls, reg);
+    LuFunctions::settingsLoad(mStaticStdSettings, reg);
+}
+
+bool LuStdForm::writeSettings(AppRegistry& reg)
+{
+    bool ok =
+        LuFunctions::settingsWrite(STR_APPREG_SHOWHIDEOVERLAYINFOS, mStaticShowOverlayInfos, reg);
+    ok &= LuFunctions::settingsWrite(STR_APPREG_SHOWHIDECONTROLS, mStaticShowOverlayControls, reg);
+    ok &= LuFunctions::settingsWrite(mStaticStdSettings, reg);
+    return ok;
+}
