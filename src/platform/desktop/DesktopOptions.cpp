@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace Osp::Desktop {
 
@@ -37,6 +38,23 @@ bool parseScale(const std::string& text, int& out)
 std::string absolute(const std::string& dir)
 {
     return QDir(QString::fromStdString(dir)).absolutePath().toStdString();
+}
+
+// Installed resources are found next to the executable or in share/ beside its bin/ folder, so
+// an installed program needs no --res; a program run from the build tree finds neither and
+// takes the build's. The executable comes from /proc/self/exe: no Qt application exists yet.
+std::string defaultResDir()
+{
+    namespace fs = std::filesystem;
+    constexpr const char* BESIDE_EXECUTABLE[] = {"res", "../share/verbelo/res"};
+    std::error_code error;
+    const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
+    if (error) return VERBELO_DEFAULT_RES_DIR;
+    for (const char* relative : BESIDE_EXECUTABLE) {
+        const fs::path dir = (folder / relative).lexically_normal();
+        if (fs::is_regular_file(dir / "strings/en.txt", error)) return dir.string();
+    }
+    return VERBELO_DEFAULT_RES_DIR;
 }
 
 } // namespace
@@ -122,7 +140,7 @@ void ApplyDesktopOptions(const DesktopOptions& o)
         pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation).toStdString();
     VirtualFolders::Mount("/Media/Images", absolute(pictures));
     VirtualFolders::Mount("/Storagecard/Media/Images", o.card.empty() ? "" : absolute(o.card));
-    VirtualFolders::Mount("/Res", absolute(o.res.empty() ? VERBELO_DEFAULT_RES_DIR : o.res));
+    VirtualFolders::Mount("/Res", absolute(o.res.empty() ? defaultResDir() : o.res));
     VirtualFolders::SetStateDir(
         absolute(o.state.empty() ? VirtualFolders::DefaultStateDir() : o.state));
 }

@@ -13,7 +13,7 @@ struct DesktopOptions
     std::string pictures; // empty: the user's pictures folder
     std::string card;     // empty: no memory card
     std::string state;    // empty: $XDG_DATA_HOME/verbelo
-    std::string res;      // empty: the build tree's resources
+    std::string res;      // empty: installed beside the program, else the build tree's
     int scale = 2;
     bool help = false;
     std::vector<std::string> rest; // what the program gets: the program name, then the rest

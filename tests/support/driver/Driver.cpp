@@ -75,8 +75,8 @@ Driver::Driver(Options options) : mOptions(std::move(options)), mRoot(std::make_
     VirtualFolders::UnmountAll();
     VirtualFolders::Mount("/Media/Images", mPictures);
     if (mOptions.withCard) VirtualFolders::Mount("/Storagecard/Media/Images", mCard);
-    VirtualFolders::Mount("/Res", mOptions.resDir.empty() ? std::string(VERBELO_SOURCE_DIR "/res")
-                                                          : mOptions.resDir);
+    VirtualFolders::Mount("/Res",
+                          mOptions.resDir.empty() ? std::string(VERBELO_RES_DIR) : mOptions.resDir);
     VirtualFolders::SetStateDir(mState);
     Osp::App::Application::Settings().registryFile = mState + "/registry.sqlite";
 }

@@ -16,7 +16,8 @@ using Base::result;
 using Graphics::Rectangle;
 
 namespace {
-constexpr int MIN_GAP = 4;
+// Three 76-pixel icons fit across the 240-pixel screen.
+constexpr int MIN_GAP = 3;
 constexpr int CAPTION_PADDING = 4;
 constexpr int DRAG_THRESHOLD = 6; // logical pixels a finger may wander and still tap
 constexpr int DEFAULT_TEXT_SIZE = 12;

@@ -1,0 +1,142 @@
+// What the program's end-to-end tests share: the running Verbelo and its browser, the steps a
+// person takes on them (tap an item, answer a hint), and pictures made for a test.
+#pragma once
+
+#include "app/Verbelo.h"
+#include "forms/LuFileForm.h"
+#include "forms/LuStdForm.h"
+#include "forms/LuWebForm.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/CheckButton.h"
+#include "platform/ui/controls/Frame.h"
+#include "support/driver/Driver.h"
+#include "widgets/LuMultiPopup.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <string>
+#include <vector>
+
+// The settings as a newly started process has them: every test starts as a first start.
+inline void resetSettings()
+{
+    LuFileForm::mStaticUseOwnBrowser = true;
+    LuFileForm::mStaticCurrentDirPath = "/";
+    LuFileForm::mStaticShowModeHint = true;
+    LuFileForm::mStaticShowBrowseHint = true;
+    LuStdForm::mStaticShowOverlayInfos = true;
+    LuStdForm::mStaticShowOverlayControls = true;
+    LuStdForm::mStaticStdSettings.reset();
+    LuWebForm::mStaticURL = "about:blank";
+}
+
+class ProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override { resetSettings(); }
+};
+
+inline Verbelo& verbelo()
+{
+    return *static_cast<Verbelo*>(Osp::App::Application::GetInstance());
+}
+
+// The browser, whether it is shown or not.
+inline LuFileForm* fileForm()
+{
+    Osp::Ui::Controls::Frame* frame = verbelo().getFramePtr();
+    return frame ? dynamic_cast<LuFileForm*>(frame->GetControl("fileForm")) : nullptr;
+}
+
+inline bool browserShown(const Driver& driver)
+{
+    return driver.GetCurrentForm() && driver.GetCurrentForm() == fileForm();
+}
+
+// Where grid item `index` shows on the screen, in logical points.
+inline Osp::Graphics::Point itemCentre(int index)
+{
+    const LuFileForm& form = *fileForm();
+    const Osp::Graphics::Rectangle client = form.GetClientAreaBounds();
+    const Osp::Graphics::Rectangle grid = form.getIconList()->GetBounds();
+    const Osp::Graphics::Rectangle item = form.getIconList()->GetItemBounds(index);
+    return Osp::Graphics::Point(client.x + grid.x + item.x + item.width / 2,
+                                client.y + grid.y + item.y + item.height / 2);
+}
+
+inline void tapItem(Driver& driver, int index)
+{
+    driver.Tap(itemCentre(index));
+    driver.Settle();
+}
+
+// True once every item of the listing has its final icon.
+inline bool waitForIcons(Driver& driver)
+{
+    return driver.WaitUntil([] {
+        const LuFileForm* form = fileForm();
+        return form && form->getLastIconIndex() + 1 == form->getPaths().GetCount();
+    });
+}
+
+inline std::vector<std::string> captions()
+{
+    std::vector<std::string> out;
+    const auto* grid = fileForm()->getIconList();
+    for (int i = 0; i < grid->GetItemCount(); ++i) out.push_back(grid->GetItemTextAt(i).ToUtf8());
+    return out;
+}
+
+inline bool popupShown()
+{
+    const LuMultiPopup* popup = fileForm()->getPopup();
+    return popup && popup->GetShowState();
+}
+
+// The popup's first control of the kind, tapped at its centre.
+template <class C> bool tapInPopup(Driver& driver)
+{
+    const LuMultiPopup& popup = *fileForm()->getPopup();
+    for (int i = 0; i < popup.GetControlCount(); ++i) {
+        const auto* c = dynamic_cast<const C*>(popup.GetControl(i));
+        if (!c) continue;
+        const Osp::Graphics::Rectangle p = popup.GetBounds(), client = popup.GetClientAreaBounds(),
+                                       b = c->GetBounds();
+        driver.Tap(Osp::Graphics::Point(p.x + client.x + b.x + b.width / 2,
+                                        p.y + client.y + b.y + b.height / 2));
+        driver.Settle();
+        return true;
+    }
+    return false;
+}
+
+// Closes the hint that is open, ticking "do not show again" first when asked.
+inline void answerHint(Driver& driver, bool doNotShowAgain)
+{
+    ASSERT_TRUE(driver.WaitUntil(popupShown));
+    if (doNotShowAgain) {
+        ASSERT_TRUE(tapInPopup<Osp::Ui::Controls::CheckButton>(driver));
+    }
+    ASSERT_TRUE(tapInPopup<Osp::Ui::Controls::Button>(driver));
+    ASSERT_TRUE(driver.WaitUntil([] { return !popupShown(); }));
+}
+
+// A picture with some detail, so that its thumbnail is not flat.
+inline void writePicture(const std::string& path, int w, int h, const char* format = "JPG",
+                         unsigned seed = 1)
+{
+    QDir().mkpath(QString::fromStdString(path).section('/', 0, -2));
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(int(seed * 47 % 360), 160, 200));
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(20, 30, 40));
+    painter.drawEllipse(QRect(w / 4, h / 4, w / 2, h / 2));
+    painter.end();
+    ASSERT_TRUE(image.save(QString::fromStdString(path), format)) << path;
+}
