@@ -133,11 +133,13 @@ bool LuFileForm::moveToFolder(String path)
     if (path.IsEmpty() || !mIconList) return false;
     path = LuFolderPaths::withoutTrailingSeparator(path);
     removeCurrentLoader();
+    const bool sameLimit = mListedWithImgLoadState == mGlobal.getImgLoadState();
     mListedWithImgLoadState = mGlobal.getImgLoadState();
     const int limit = mListedWithImgLoadState ? mIconCountKeepLimit : mIconCountLimit;
 
-    const bool keepGrid =
-        mPaths.GetCount() <= limit && path == mStaticCurrentDirPath && mLastIconIndex >= 0;
+    // A grid cut at a smaller limit is listed again, so that a larger limit shows it all.
+    const bool keepGrid = sameLimit && mPaths.GetCount() <= limit &&
+                          path == mStaticCurrentDirPath && mLastIconIndex >= 0;
     if (!keepGrid) {
         mLastIconIndex = -1;
         LuFunctions::deleteAndRemoveAllFrom(mPaths);

@@ -86,6 +86,8 @@ void LuMultiPopup::show()
 
 void LuMultiPopup::hideOnNextDraw()
 {
+    // A timed close still pending must not answer whatever is shown next.
+    if (mCloseTimer) mCloseTimer->Cancel();
     SetShowState(false);
 }
 

@@ -90,7 +90,7 @@ TEST_F(Resources, StringsOfTheBrowserAndTheWebFormAreThereAndLinksNamePages)
         "IDS_FILE_TOGGLE_TO_HIRES",
         "IDS_FILE_TOGGLE_TO_OWNBROWSE",
         "IDS_FILE_TOGGLE_TO_SYSBROWSE",
-        "IDS_FILE_UNSUPPORTED_IMG",
+        "IDS_FILE_UNSUPPORTED_IMG", "IDS_FILE_NOCAMERA", "IDS_FILE_NOPICKER",
     };
     // The addresses that the forms hand to the web form: pages of /Res.
     const char* const links[] = {
