@@ -4,18 +4,22 @@ CMAKE_FLAGS ?=
 BUILD = build
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: all deps build run test bench check-asan check-tsan format clean
+.PHONY: all deps configure build run test bench check-asan check-tsan format clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the programs, not the tests.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target verbelo verbelo-cli verbelo-sample
 	@scripts/run-demo $(BUILD)
 
 test: build
