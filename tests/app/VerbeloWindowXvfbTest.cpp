@@ -39,9 +39,10 @@ bool underXvfb(const char* filter)
     env.insert("QT_QPA_PLATFORM", "xcb");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start("xvfb-run", {"-a", "-s", "-screen 0 800x900x24",
-                             QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe")),
-                             QString("--gtest_filter=") + filter});
+    child.start("xvfb-run",
+                {"-a", "-s", "-screen 0 800x900x24",
+                 QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe")),
+                 QString("--gtest_filter=") + filter});
     EXPECT_TRUE(child.waitForFinished(120000));
     EXPECT_EQ(child.exitCode(), 0);
     return false;
@@ -61,7 +62,8 @@ int coloursIn(const QImage& image, const QRect& r)
     QList<QRgb> seen;
     for (int y = r.top(); y <= r.bottom(); y += 2)
         for (int x = r.left(); x <= r.right(); x += 2)
-            if (!seen.contains(image.pixel(x, y)) && seen.size() < 200) seen.push_back(image.pixel(x, y));
+            if (!seen.contains(image.pixel(x, y)) && seen.size() < 200)
+                seen.push_back(image.pixel(x, y));
     return int(seen.size());
 }
 
@@ -70,7 +72,8 @@ int coloursIn(const QImage& image, const QRect& r)
 TEST(VerbeloWindowXvfb, TheProgramStartsAndEndsInOrderOnASignal)
 {
     if (!underXvfb("VerbeloWindowXvfb.TheProgramStarts*")) {
-        if (!qEnvironmentVariableIsSet(CHILD) && QStandardPaths::findExecutable("xvfb-run").isEmpty())
+        if (!qEnvironmentVariableIsSet(CHILD) &&
+            QStandardPaths::findExecutable("xvfb-run").isEmpty())
             GTEST_SKIP() << "xvfb-run or xdotool is not installed";
         return;
     }
@@ -80,7 +83,8 @@ TEST(VerbeloWindowXvfb, TheProgramStartsAndEndsInOrderOnASignal)
     program.start(VERBELO_PROGRAM, {"--pictures", QString::fromStdString(dir.file("pictures")),
                                     "--state", QString::fromStdString(dir.file("state"))});
     ASSERT_TRUE(program.waitForStarted());
-    ASSERT_FALSE(program.waitForFinished(1500)) << "still running: " << program.readAllStandardError().toStdString();
+    ASSERT_FALSE(program.waitForFinished(1500))
+        << "still running: " << program.readAllStandardError().toStdString();
     ::kill(pid_t(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -95,7 +99,8 @@ TEST(VerbeloWindowXvfb, TheProgramStartsAndEndsInOrderOnASignal)
 TEST(VerbeloWindowXvfb, ClicksWalkIntoAFolderWhoseThumbnailsShow)
 {
     if (!underXvfb("VerbeloWindowXvfb.Clicks*")) {
-        if (!qEnvironmentVariableIsSet(CHILD) && QStandardPaths::findExecutable("xvfb-run").isEmpty())
+        if (!qEnvironmentVariableIsSet(CHILD) &&
+            QStandardPaths::findExecutable("xvfb-run").isEmpty())
             GTEST_SKIP() << "xvfb-run or xdotool is not installed";
         return;
     }
@@ -115,14 +120,16 @@ TEST(VerbeloWindowXvfb, ClicksWalkIntoAFolderWhoseThumbnailsShow)
         for (const char* title : {"/Media/Images", "/Media/Images/Trip"}) {
             const Graphics::Point item = itemCentre(0);
             click(*window, item.x * s, item.y * s);
-            ASSERT_TRUE(driver.WaitUntil([&] { return fileForm()->GetTitleText() == title; }, 20000))
+            ASSERT_TRUE(
+                driver.WaitUntil([&] { return fileForm()->GetTitleText() == title; }, 20000))
                 << title;
         }
         ASSERT_TRUE(waitForIcons(driver));
         driver.WaitUntil([] { return false; }, 300);
-        const QImage shot =
-            QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().convertToFormat(
-                QImage::Format_RGB32);
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(window->winId())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shot.size(), QSize(480, 800));
         const QString file = QDir::temp().filePath(SCREENSHOT);
         EXPECT_TRUE(shot.save(file));
