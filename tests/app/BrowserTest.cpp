@@ -12,6 +12,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Osp;
 using Base::String;
 namespace fs = std::filesystem;
@@ -250,18 +253,32 @@ TEST_F(Browser, DamagedAndOddlyNamedFilesEachGetAnIconWithoutHarm)
          {"with space.jpg", "\xC3\xA9t\xC3\xA9 \xE2\x98\x80.jpg", "-leading.jpg"})
         writePicture(odd + "/" + name, 30, 20);
     fs::create_directories(odd + "/folder named.jpg");
+    // A pipe named like a picture: opening it to read must not wait for a writer.
+    ASSERT_EQ(::mkfifo((odd + "/pipe.jpg").c_str(), 0600), 0);
+    // A folder that cannot be read (as a user; root reads it anyway).
+    writePicture(odd + "/locked/inside.jpg", 30, 20);
+    fs::permissions(odd + "/locked", fs::perms::none);
 
     runBrowser(driver, [&] {
         openFolder(driver, 0, "/Media/Images");
         openFolder(driver, 0, "/Media/Images/odd");
         ASSERT_TRUE(waitForIcons(driver));
-        EXPECT_EQ(fileForm()->getIconList()->GetItemCount(), int(damaged.size()) + 4);
+        EXPECT_EQ(fileForm()->getIconList()->GetItemCount(), int(damaged.size()) + 6);
         EXPECT_EQ(captions()[0], "folder na...");
+        EXPECT_EQ(captions()[1], "locked");
         const std::vector<std::string> c = captions();
         for (const char* name : {"with space", "\xC3\xA9t\xC3\xA9 \xE2\x98\x80", "-leading"})
             EXPECT_NE(std::find(c.begin(), c.end(), name), c.end()) << name;
         EXPECT_FALSE(popupShown()) << "no file stops the loader";
+        openFolder(driver, 1, "/Media/Images/odd/locked");
+        if (::geteuid() != 0) {
+            EXPECT_EQ(captions(), std::vector<std::string>{});
+        }
+        driver.Softkey(0);
+        driver.Settle();
+        EXPECT_EQ(fileForm()->GetTitleText(), "/Media/Images/odd");
     });
+    fs::permissions(odd + "/locked", fs::perms::owner_all);
 }
 
 TEST_F(Browser, AFolderDeletedWhileItsIconsLoadLeavesErrorIcons)

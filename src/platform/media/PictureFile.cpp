@@ -31,12 +31,18 @@ Base::result PictureFile::Open(const Base::String& path)
     std::string real;
     Base::result r = Io::VirtualFolders::ToReal(path, real);
     if (Base::IsFailed(r)) return r;
-    mFd = open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device named like a picture never stalls the caller
+    // in open; only regular files are read, in blocking mode again.
+    mFd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (mFd < 0) return Io::ResultFromErrno(errno);
     struct stat st
     {};
     if (fstat(mFd, &st) != 0) return Io::ResultFromErrno(errno);
-    return S_ISREG(st.st_mode) ? Base::E_SUCCESS : Base::E_UNSUPPORTED_FORMAT;
+    if (!S_ISREG(st.st_mode)) return Base::E_UNSUPPORTED_FORMAT;
+    const int flags = fcntl(mFd, F_GETFL);
+    if (flags < 0 || fcntl(mFd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Io::ResultFromErrno(errno);
+    return Base::E_SUCCESS;
 }
 
 std::size_t PictureFile::ReadHead(unsigned char* bytes, std::size_t size) const
