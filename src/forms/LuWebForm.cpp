@@ -1,5 +1,7 @@
 #include "forms/LuWebForm.h"
 
+#include "app/LuFormNames.h"
+
 #include "imaging/Files.h"
 #include "pipeline/SettingsStore.h"
 #include "platform/base/Result.h"
@@ -20,7 +22,6 @@ namespace {
 
 const String BLANK_PAGE("about:blank");
 const String RES_FOLDER("/Res/");
-const String FORM_NAME("webForm");
 const String TITLE_ICON("/Res/zorp32.png");
 
 } // namespace
@@ -162,7 +163,7 @@ void LuWebForm::OnActionPerformed(const Osp::Ui::Control&, int actionId)
     if (getSwitchLock() || actionId != ID_SOFTKEY_BACK) return;
     // The page may still be loading while the application takes this form away.
     detachFromWeb();
-    if (!postFormSwitch(FORM_NAME, String()) && mWeb) mWeb->SetLoadingListener(this);
+    if (!postFormSwitch(LuFormNames::WEB_FORM, String()) && mWeb) mWeb->SetLoadingListener(this);
 }
 
 void LuWebForm::OnEstimatedProgress(int) {}
