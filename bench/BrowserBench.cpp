@@ -174,7 +174,6 @@ protected:
         object->event(event); // the pass itself, so that its end can be taken
         mInPass = false;
         if (mPassReady && mPassPainted) drawnAt = Clock::now();
-        if (mPassReady) std::fprintf(stderr, "pass type %d on %s painted=%d\n", int(type), object->metaObject()->className(), int(mPassPainted));
         return true;
     }
 

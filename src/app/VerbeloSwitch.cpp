@@ -1,5 +1,6 @@
 #include "app/LuFormNames.h"
 #include "app/LuFormSwitcher.h"
+#include "app/ReceivedList.h"
 #include "app/Verbelo.h"
 #include "platform/ui/controls/Form.h"
 #include "platform/ui/controls/Frame.h"
@@ -11,23 +12,11 @@ using namespace Osp::Ui::Controls;
 using Base::String;
 using Base::Collection::IList;
 
-namespace {
-
-const String* stringAt(const IList& list, int index)
-{
-    return index < list.GetCount() ? dynamic_cast<const String*>(list.GetAt(index)) : nullptr;
-}
-
-} // namespace
-
 void Verbelo::OnUserEventReceivedN(Base::Runtime::RequestId requestId, IList* args)
 {
+    const ReceivedList list(args);
     if (requestId == LuFormSwitcher::FORM_SWITCH_EVENT && !(args && switchForms(*args)))
         unlockCurrentForm();
-    if (args) {
-        args->RemoveAll(true);
-        delete args;
-    }
 }
 
 void Verbelo::unlockCurrentForm()
@@ -42,12 +31,12 @@ void Verbelo::unlockCurrentForm()
 
 bool Verbelo::switchForms(IList& args)
 {
-    const String* from = stringAt(args, 0);
-    const String* named = stringAt(args, 1);
+    const String* from = itemAt<String>(&args, 0);
+    const String* named = itemAt<String>(&args, 1);
     if (args.GetCount() < 2 || !from || from->IsEmpty() || !named) return false;
     const String to = named->IsEmpty() ? mBeforeForm : *named;
     if (to.IsEmpty()) return false;
-    const String* argument = stringAt(args, 2);
+    const String* argument = itemAt<String>(&args, 2);
 
     Form* fromForm = getFormPtr(*from);
     Form* toForm = getFormPtr(to);

@@ -1,4 +1,5 @@
 #include "app/LuFormNames.h"
+#include "app/ReceivedList.h"
 #include "forms/LuBmpLoader.h"
 #include "forms/LuFileForm.h"
 #include "platform/base/ArrayList.h"
@@ -20,23 +21,6 @@ namespace {
 const String RESULT_SUCCEEDED = "Succeeded";
 const String RESULT_CANCELED = "Canceled";
 const String RESULT_FAILED = "Failed";
-
-// Deletes a received list and whatever it still holds.
-struct ListDeleter
-{
-    void operator()(IList* list) const
-    {
-        list->RemoveAll(true);
-        delete list;
-    }
-};
-using ReceivedList = std::unique_ptr<IList, ListDeleter>;
-
-const String* stringAt(const IList* list, int index)
-{
-    return list && index < list->GetCount() ? dynamic_cast<const String*>(list->GetAt(index))
-                                            : nullptr;
-}
 
 } // namespace
 
@@ -205,11 +189,11 @@ void LuFileForm::OnAppControlCompleted(const String& appId, const String& operat
 {
     const bool known = (appId == App::APPCONTROL_CAMERA && operationId == App::OPERATION_CAPTURE) ||
                        (appId == App::APPCONTROL_MEDIA && operationId == App::OPERATION_PICK);
-    const String* code = stringAt(results, 0);
+    const String* code = itemAt<String>(results, 0);
     if (!known || !code) return;
     if (*code == RESULT_SUCCEEDED) {
         // An answer without a picture's path is no answer.
-        const String* path = stringAt(results, 1);
+        const String* path = itemAt<String>(results, 1);
         if (path && !path->IsEmpty())
             tryToActivateStdForm(*path);
         else

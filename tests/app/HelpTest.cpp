@@ -7,6 +7,7 @@
 #include "imaging/Files.h"
 #include "platform/app/AppControl.h"
 #include "support/TempDir.h"
+#include "support/driver/BrowserStandIn.h"
 
 #include <filesystem>
 
@@ -15,18 +16,6 @@ using Base::String;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> opened; // what the stand-in browser was asked to open
-
-class BrowserStandIn : public App::AppControl::Provider
-{
-public:
-    Base::result Start(const Base::Collection::IList* args, App::IAppControlEventListener*) override
-    {
-        opened.push_back(static_cast<const String*>(args->GetAt(0))->ToUtf8());
-        return Base::E_SUCCESS;
-    }
-};
 
 LuWebForm* webForm()
 {
@@ -40,15 +29,6 @@ protected:
     {
         ProgramTest::SetUp();
         LuFileForm::mStaticShowModeHint = false;
-        opened.clear();
-        replaced =
-            App::AppManager::RegisterProvider(App::APPCONTROL_BROWSER, App::OPERATION_MAIN, [] {
-                return std::unique_ptr<App::AppControl::Provider>(new BrowserStandIn());
-            });
-    }
-    void TearDown() override
-    {
-        App::AppManager::RegisterProvider(App::APPCONTROL_BROWSER, App::OPERATION_MAIN, replaced);
     }
     void openHelp(Driver& driver)
     {
@@ -58,7 +38,7 @@ protected:
             driver.WaitUntil([&] { return webForm() && driver.GetCurrentForm() == webForm(); }));
         driver.Settle();
     }
-    App::AppManager::Factory replaced = nullptr;
+    BrowserStandIn browser;
 };
 
 } // namespace
@@ -108,7 +88,8 @@ TEST_F(Help, AWebLinkOnAHelpPageOpensTheDesktopBrowserAndThePageStays)
                              const Graphics::Rectangle client = webForm()->GetClientAreaBounds();
                              driver.Tap(Graphics::Point(client.x + 12, client.y + 12));
                              driver.Settle();
-                             EXPECT_EQ(opened, std::vector<std::string>{"url:https://jpeg.org/"});
+                             EXPECT_EQ(BrowserStandIn::Opened(),
+                                       std::vector<std::string>{"url:https://jpeg.org/"});
                              EXPECT_EQ(driver.GetCurrentForm(), webForm());
                              EXPECT_EQ(LuWebForm::mStaticURL, "/Res/help/browser.html");
                          }),

@@ -7,6 +7,7 @@
 #include "platform/app/AppRegistry.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "support/TempDir.h"
+#include "support/XvfbChild.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,39 +23,8 @@ using namespace Osp;
 
 namespace {
 
-const char* CHILD = "VERBELO_XVFB_CHILD";
 // Kept for a person to look at; never written into the source tree.
 const char* SCREENSHOT = "verbelo-browser-screenshot.png";
-
-bool underXvfb(const char* filter)
-{
-    if (qEnvironmentVariableIsSet(CHILD)) return true;
-    if (QStandardPaths::findExecutable("xvfb-run").isEmpty() ||
-        QStandardPaths::findExecutable("xdotool").isEmpty()) {
-        return false;
-    }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(CHILD, "1");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start("xvfb-run",
-                {"-a", "-s", "-screen 0 800x900x24",
-                 QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe")),
-                 QString("--gtest_filter=") + filter});
-    EXPECT_TRUE(child.waitForFinished(120000));
-    EXPECT_EQ(child.exitCode(), 0);
-    return false;
-}
-
-void click(const QWidget& window, int x, int y)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", {"mousemove", "--window", QString::number(window.winId()),
-                              QString::number(x), QString::number(y), "click", "1"});
-    xdotool.waitForFinished();
-}
 
 // Distinct colours in a rectangle of the screenshot: a thumbnail has many, a blank cell one.
 int coloursIn(const QImage& image, const QRect& r)
@@ -71,11 +41,13 @@ int coloursIn(const QImage& image, const QRect& r)
 
 TEST(VerbeloWindowXvfb, TheProgramStartsAndEndsInOrderOnASignal)
 {
-    if (!underXvfb("VerbeloWindowXvfb.TheProgramStarts*")) {
-        if (!qEnvironmentVariableIsSet(CHILD) &&
-            QStandardPaths::findExecutable("xvfb-run").isEmpty())
-            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    switch (XvfbChild::RunUnderXvfb("VerbeloWindowXvfb.TheProgramStarts*")) {
+    case XvfbChild::Where::Unavailable:
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    case XvfbChild::Where::Parent:
         return;
+    case XvfbChild::Where::Child:
+        break;
     }
     TempDir dir;
     std::filesystem::create_directories(dir.file("pictures"));
@@ -98,11 +70,13 @@ TEST(VerbeloWindowXvfb, TheProgramStartsAndEndsInOrderOnASignal)
 
 TEST(VerbeloWindowXvfb, ClicksWalkIntoAFolderWhoseThumbnailsShow)
 {
-    if (!underXvfb("VerbeloWindowXvfb.Clicks*")) {
-        if (!qEnvironmentVariableIsSet(CHILD) &&
-            QStandardPaths::findExecutable("xvfb-run").isEmpty())
-            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    switch (XvfbChild::RunUnderXvfb("VerbeloWindowXvfb.Clicks*")) {
+    case XvfbChild::Where::Unavailable:
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    case XvfbChild::Where::Parent:
         return;
+    case XvfbChild::Where::Child:
+        break;
     }
     resetSettings();
     LuFileForm::mStaticShowModeHint = false;
@@ -119,7 +93,7 @@ TEST(VerbeloWindowXvfb, ClicksWalkIntoAFolderWhoseThumbnailsShow)
         const int s = 2;
         for (const char* title : {"/Media/Images", "/Media/Images/Trip"}) {
             const Graphics::Point item = itemCentre(0);
-            click(*window, item.x * s, item.y * s);
+            XvfbChild::Click(*window, item.x * s, item.y * s);
             ASSERT_TRUE(
                 driver.WaitUntil([&] { return fileForm()->GetTitleText() == title; }, 20000))
                 << title;

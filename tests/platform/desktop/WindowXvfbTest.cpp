@@ -6,6 +6,7 @@
 #include "platform/ui/controls/Form.h"
 #include "platform/ui/controls/Frame.h"
 #include "platform/ui/controls/Label.h"
+#include "support/XvfbChild.h"
 #include "support/driver/Driver.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,6 @@ using namespace Osp::Ui::Controls;
 
 namespace {
 
-const char* CHILD = "VERBELO_XVFB_CHILD";
 // Kept for a person to look at; never written into the source tree.
 const char* SCREENSHOT = "verbelo-window-screenshot.png";
 
@@ -66,23 +66,13 @@ public:
 
 TEST(WindowXvfb, SoftKeyClickedWithARealXEvent)
 {
-    if (!qEnvironmentVariableIsSet(CHILD)) {
-        if (QStandardPaths::findExecutable("xvfb-run").isEmpty() ||
-            QStandardPaths::findExecutable("xdotool").isEmpty())
-            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(CHILD, "1");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start("xvfb-run",
-                    {"-a", "-s", "-screen 0 800x900x24",
-                     QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe")),
-                     "--gtest_filter=WindowXvfb.*"});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        EXPECT_EQ(child.exitCode(), 0);
+    switch (XvfbChild::RunUnderXvfb("WindowXvfb.*")) {
+    case XvfbChild::Where::Unavailable:
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    case XvfbChild::Where::Parent:
         return;
+    case XvfbChild::Where::Child:
+        break;
     }
 
     Driver::Options options;
@@ -94,11 +84,8 @@ TEST(WindowXvfb, SoftKeyClickedWithARealXEvent)
         ASSERT_TRUE(driver.WaitUntil([&] { return window->isVisible(); }));
         driver.WaitUntil([] { return false; }, 300); // the window manager-less server maps it
         // The left soft key, in physical pixels of the window: (40, 380) at scale 2.
-        QProcess xdotool;
-        xdotool.start("xdotool", {"mousemove", "--window", QString::number(window->winId()), "80",
-                                  "760", "click", "1"});
+        XvfbChild::Click(*window, 80, 760);
         ASSERT_TRUE(driver.WaitUntil([&] { return app.pressed == 1; }, 20000));
-        xdotool.waitForFinished();
         driver.WaitUntil([] { return false; }, 200);
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(window->winId());
         EXPECT_EQ(shot.size(), QSize(480, 800));

@@ -6,6 +6,7 @@
 #include "platform/ui/controls/Form.h"
 #include "platform/ui/controls/Frame.h"
 #include "support/TempDir.h"
+#include "support/driver/BrowserStandIn.h"
 #include "support/driver/Driver.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,6 @@ using namespace Osp::Web::Controls;
 using Base::String;
 
 namespace {
-
-std::vector<std::string> opened; // what the stand-in browser was asked to open
-
-class BrowserStandIn : public App::AppControl::Provider
-{
-public:
-    Base::result Start(const Base::Collection::IList* args, App::IAppControlEventListener*) override
-    {
-        opened.push_back(static_cast<const String*>(args->GetAt(0))->ToUtf8());
-        return Base::E_SUCCESS;
-    }
-};
 
 struct Journal : ILoadingListener
 {
@@ -76,11 +65,6 @@ protected:
                                  "<a href=\"https://example.org/x\">away</a></body></html>");
         res.write("help/out.html",
                   "<html><body><a href=\"../../outside.html\">out</a></body></html>");
-        replaced =
-            App::AppManager::RegisterProvider(App::APPCONTROL_BROWSER, App::OPERATION_MAIN, [] {
-                return std::unique_ptr<App::AppControl::Provider>(new BrowserStandIn());
-            });
-        opened.clear();
         driver.StartScreen();
         auto* form = new Ui::Controls::Form();
         form->Construct(Ui::Controls::FORM_STYLE_NORMAL);
@@ -89,10 +73,6 @@ protected:
         ASSERT_EQ(web->Construct(Graphics::Rectangle(0, 0, 240, 400)), Base::E_SUCCESS);
         form->AddControl(*web);
         web->SetLoadingListener(&journal);
-    }
-    void TearDown() override
-    {
-        App::AppManager::RegisterProvider(App::APPCONTROL_BROWSER, App::OPERATION_MAIN, replaced);
     }
     Driver::Options options()
     {
@@ -112,7 +92,7 @@ protected:
     Driver driver;
     Osp::Web::Controls::Web* web = nullptr;
     Journal journal;
-    App::AppManager::Factory replaced = nullptr;
+    BrowserStandIn browser;
 };
 
 // The first link of a page lies at its top-left.
@@ -154,7 +134,7 @@ TEST_F(WebTest, LinksStayInsideTheResourcesAndWebAddressesGoToTheBrowser)
     driver.Settle();
     EXPECT_EQ(journal.log,
               (std::vector<std::string>{"requested https://example.org/x", "canceled"}));
-    EXPECT_EQ(opened, (std::vector<std::string>{"url:https://example.org/x"}));
+    EXPECT_EQ(BrowserStandIn::Opened(), (std::vector<std::string>{"url:https://example.org/x"}));
     EXPECT_EQ(web->GetUrl(), "/Res/help/b.html");
 
     load("/Res/help/out.html");

@@ -1,0 +1,23 @@
+// Tests that need a real X server start their own program again under xvfb-run, with real X
+// events from xdotool.
+#pragma once
+
+class QWidget;
+
+namespace XvfbChild {
+
+enum class Where
+{
+    Child,      // under the X server: run the test's steps
+    Parent,     // the child ran (its result is checked here): nothing more to do
+    Unavailable // xvfb-run or xdotool is missing: skip
+};
+
+// In the child, Child. Otherwise runs this test program again under xvfb-run with the gtest
+// filter, expects it to succeed, and answers Parent (or Unavailable).
+Where RunUnderXvfb(const char* filter);
+
+// A click of the left button at a point of the window, in its physical pixels.
+void Click(const QWidget& window, int x, int y);
+
+} // namespace XvfbChild
