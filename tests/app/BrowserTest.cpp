@@ -4,7 +4,10 @@
 
 #include "app/LuFormNames.h"
 #include "app/LuFormSwitcher.h"
+#include "forms/LuBmpLoader.h"
 #include "imaging/Files.h"
+#include "platform/base/ArrayList.h"
+#include "platform/base/Integer.h"
 #include "support/TestData.h"
 
 #include <QFile>
@@ -296,5 +299,45 @@ TEST_F(Browser, AFolderDeletedWhileItsIconsLoadLeavesErrorIcons)
         driver.Softkey(0);
         driver.Settle();
         EXPECT_EQ(captions(), std::vector<std::string>{}) << "the listing now finds nothing";
+    });
+}
+
+TEST_F(Browser, IconsFromAnEarlierListingOrOutOfTurnNeverLand)
+{
+    Driver driver;
+    for (const char* folder : {"a", "b"})
+        for (int i = 0; i < 2; ++i)
+            writePicture(driver.PicturesDir() + "/" + folder + "/p" + std::to_string(i) + ".jpg",
+                         30, 20);
+    const auto post = [](const char* path, int index) {
+        auto* list = new Base::Collection::ArrayList();
+        list->Construct(3);
+        list->Add(resIcon("/Res/WQerror.png").release());
+        list->Add(new String(path));
+        list->Add(new Base::Integer(index));
+        fileForm()->SendUserEvent(LuBmpLoader::ICON_READY_EVENT, list);
+    };
+    const auto errorsShown = [&driver] {
+        const auto error = resIcon("/Res/WQerror.png");
+        int shown = 0;
+        for (int i = 0; i < 2; ++i) shown += distanceOnScreen(driver, i, *error) < 3.0;
+        return shown;
+    };
+    runBrowser(driver, [&] {
+        openFolder(driver, 0, "/Media/Images");
+        ASSERT_TRUE(fileForm()->moveToFolder("/Media/Images/b"));
+        ASSERT_TRUE(fileForm()->moveToFolder("/Media/Images/a"));
+        // Whenever the loader's own icons arrive, these never fit: a folder left behind, and
+        // an index whose entry is another picture.
+        post("/Media/Images/b/p0.jpg", 0);
+        post("/Media/Images/a/p1.jpg", 0);
+        ASSERT_TRUE(waitForIcons(driver));
+        driver.Settle();
+        EXPECT_EQ(errorsShown(), 0);
+        // Once the grid is complete, an icon for an entry that has one is out of turn.
+        post("/Media/Images/a/p0.jpg", 0);
+        driver.Settle();
+        EXPECT_EQ(errorsShown(), 0);
+        EXPECT_EQ(fileForm()->getLastIconIndex(), 1);
     });
 }
