@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include "BenchReport.h"
 
@@ -50,6 +51,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -70,8 +72,11 @@ constexpr double kScreenGoalMs = 50;
 constexpr double kIconBudgetMiB = 24;
 constexpr double kMemoryFactor = 1.5;
 constexpr int kWatchdogMs = 120000;
+constexpr int kWatchdogTickMs = 20;
 
 // The folders under /Media/Images, in the order the browser lists them.
+const char* const kTurboJpeg = "turbojpeg/scale1-8/50photos";
+const char* const kIcons = "loadAndScale/76x76/50photos";
 const char* const kPhotoFolder = "photos50";
 const char* const kSmallFolder = "small1100";
 constexpr int kPhotoItem = 0, kSmallItem = 1;
@@ -183,12 +188,16 @@ private:
     bool mInPass = false, mPassReady = false, mPassPainted = false;
 };
 
+// Sleeps in the event loop as the program's own loop does between events (the overload of
+// processEvents with a time limit would spin); the ticks only let the watchdog be seen.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWatchdogMs)
 {
     QDeadlineTimer deadline(timeoutMs);
+    QTimer tick;
+    tick.start(kWatchdogTickMs);
     while (!done()) {
         if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -446,6 +455,34 @@ void BenchTurboJpeg(benchmark::State& state)
     tjDestroy(tj);
 }
 
+// The loader's own work alone: the icon of every photo, on a thread of its own as the loader
+// makes them, without the browser around it.
+void BenchIcons(benchmark::State& state)
+{
+    for (auto _ : state) {
+        bool ok = true;
+        std::thread loader([&] {
+            for (const std::string& path : gPhotoFiles) {
+                std::unique_ptr<Graphics::Bitmap> icon(LuFunctions::loadAndScale(
+                    String(path.c_str()), LuFileForm::mIconDim, true, false));
+                ok = ok && icon;
+            }
+        });
+        loader.join();
+        if (!ok) state.SkipWithError("an icon failed");
+    }
+}
+
+// Each yardstick runs once per round, as the listing does: a warm-up would double the round
+// and the photos are in memory (or the page cache) already.
+void RegisterOnce(const char* name, void (*fn)(benchmark::State&))
+{
+    benchmark::RegisterBenchmark(name, fn)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+}
+
 bool HaveTool(const char* tool)
 {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -535,7 +572,8 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    RegisterInMilliseconds("turbojpeg/scale1-8/50photos", BenchTurboJpeg);
+    RegisterOnce(kTurboJpeg, BenchTurboJpeg);
+    RegisterOnce(kIcons, BenchIcons);
 
     // The starts: each a whole run of the program, from Execute to the root drawn.
     const String root("/");
@@ -557,7 +595,7 @@ int main(int argc, char** argv)
         {"list 50 photos", "gm mogrify", 1.0, false, nullptr},
     };
     const bool haveVips = HaveTool("vipsthumbnail"), haveGm = HaveTool("gm");
-    std::vector<double> toHelp, toBrowser, growth, peak;
+    std::vector<double> toHelp, toBrowser, growth, peak, icons, decodes;
     double firstListing = 0;
     const String pictures("/Media/Images");
     const String photoFolder = pictures + "/" + kPhotoFolder;
@@ -577,11 +615,23 @@ int main(int argc, char** argv)
             for (int round = 1; round <= kRounds; ++round) {
                 std::printf("photo listing, round %d of %d\n", round, kRounds);
                 std::fflush(stdout);
-                const double ours = TimeListing(kPhotoItem, photoFolder, kPhotoCount);
+                // The order turns from round to round, so that a load that grows or fades on
+                // the shared machine does not always fall on the same side.
+                double ours = 0, turbo = 0, vips = 0, gm = 0;
+                const auto yardsticks = [&] {
+                    turbo = RunOnce(kTurboJpeg);
+                    icons.push_back(RunOnce(kIcons));
+                    if (haveVips) vips = Vipsthumbnail();
+                    if (haveGm) gm = GmMogrify();
+                };
+                if (round % 2 == 0) yardsticks();
+                ours = TimeListing(kPhotoItem, photoFolder, kPhotoCount);
                 if (!BackToPictures()) break;
-                Keep(listing[0], ours, RunOnce("turbojpeg/scale1-8/50photos"));
-                if (haveVips) Keep(listing[1], ours, Vipsthumbnail());
-                if (haveGm) Keep(listing[2], ours, GmMogrify());
+                if (round % 2 == 1) yardsticks();
+                Keep(listing[0], ours, turbo);
+                Keep(listing[1], ours, vips);
+                Keep(listing[2], ours, gm);
+                decodes.push_back(turbo);
             }
         }
 
@@ -626,6 +676,10 @@ int main(int argc, char** argv)
                     "thread (first listing of the process: %.1f ms)\n",
                     kPhotoCount, photos.size(), firstListing);
         ok &= Report(listing[0]);
+        char text[200];
+        std::snprintf(text, sizeof text, "the loader's icons alone, one thread: %.2f x turbojpeg",
+                      Median(decodes) > 0 ? Median(icons) / Median(decodes) : 0.0);
+        PrintFigure("  of which decoding", Median(icons), text, "no goal");
         for (int i = 1; i < 3; ++i)
             if ((i == 1 && haveVips) || (i == 2 && haveGm))
                 ok &= Report(listing[i]);
