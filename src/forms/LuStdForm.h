@@ -1,24 +1,262 @@
-// The editor form. Its settings are class statics, valid before any form exists: the
-// application reads them at start-up and writes them at the end.
+// The editor: the loaded picture over the whole screen, zoomed and panned by touch, four tone
+// adjustments on a slider with a row of buttons, automatic levels and white balance, and every
+// other command on two soft keys and an option menu. The static layout (buttons, label, style,
+// orientation) is the form resource "IDF_LUSTDFORM"; only the slider is placed by the code.
+//
+// One class, one file per concern:
+//   LuStdFormControls.cpp     construction, OnInitializing, the option menu, switching on/off
+//   LuStdFormController.cpp   the pictures, requests to the worker and its answers, unload
+//   LuStdFormLog.cpp          the edit record kept up to date, undo and resume
+//   LuStdFormCommands.cpp     soft keys, buttons and menu items, the popup's answers
+//   LuStdFormViewTouch.cpp    view rectangles, pan, pinch, double and long press, 100 %
+//   LuStdFormCrop.cpp         crop mode
+//   LuStdFormAdjustments.cpp  the slider and the adjustment buttons, show and hide rules
+//   LuStdFormDrawing.cpp      OnDraw, the screen cache, the overlay, the wait animation
+//   LuStdFormSettings.cpp     the persisted settings (class statics)
+//
+// Ownership: a bitmap handed to the worker is held by no field until the answer brings it
+// back (mBmpOrg or mBmpDisplay is null meanwhile); mBmpOrg, when it is the source of the
+// immediate filters, is neither changed nor deleted until their answer. While mBusy is set
+// the controls and soft keys are disabled and every picture-changing entry point refuses.
+//
+// Threads: everything here runs on the main thread; the worker (mFilterProcessor) talks to the
+// form only by posted user events.
 #pragma once
 
+#include "app/LuFormSwitcher.h"
+#include "app/LuGlobal.h"
+#include "pipeline/LuFilterId.h"
+#include "pipeline/LuFilterSettings.h"
 #include "pipeline/LuStdSettings.h"
 #include "platform/app/AppRegistry.h"
+#include "platform/base/ArrayList.h"
+#include "platform/base/QueueT.h"
 #include "platform/base/String.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/Listeners.h"
+#include "platform/ui/controls/Animation.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Form.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/OptionMenu.h"
 
-class LuStdForm
+#include <cstdint>
+
+class LuFilterProcessor;
+class LuMultiPopup;
+class LuSlider;
+class LuToggler;
+
+class LuStdForm : public Osp::Ui::Controls::Form,
+                  public Osp::Ui::IActionEventListener,
+                  public Osp::Ui::ITouchEventListener,
+                  public Osp::Ui::IOrientationEventListener,
+                  public Osp::Ui::IAnimationEventListener,
+                  public LuFormSwitcher
 {
 public:
+    // Soft keys and option key.
+    static constexpr int ID_SOFTKEY_LOAD = 101;
+    static constexpr int ID_SOFTKEY_CROP = 102;
+    static constexpr int ID_OPTIONKEY = 103;
+    static constexpr int ID_SOFTKEY_INFO = 104;
+    static constexpr int ID_SOFTKEY_CANCEL = 105;
+    // Buttons.
+    static constexpr int ID_BUTTON = 201;
+    static constexpr int ID_BUTTON_DEC = 202;
+    static constexpr int ID_BUTTON_INC = 203;
+    static constexpr int ID_BUTTON_RES = 204;
+    static constexpr int ID_BUTTON_AUT = 205;
+    static constexpr int ID_BUTTON_AWB = 206;
+    static constexpr int ID_BUTTON_100 = 207;
+    // Option menu.
+    static constexpr int ID_OPTIONMENU_FILE = 310;
+    static constexpr int ID_OPTIONMENU_FILE_SAVE = 311;
+    static constexpr int ID_OPTIONMENU_FILE_UNLOAD = 312;
+    static constexpr int ID_OPTIONMENU_FILE_HELP = 313;
+    static constexpr int ID_OPTIONMENU_NONREVERSIBLE = 320;
+    static constexpr int ID_OPTIONMENU_NONREVERSIBLE_CROPVISIBLE = 321;
+    static constexpr int ID_OPTIONMENU_NONREVERSIBLE_CROPMARKED = 322;
+    static constexpr int ID_OPTIONMENU_NONREVERSIBLE_BLURGAUSS = 323;
+    static constexpr int ID_OPTIONMENU_NONREVERSIBLE_SHARPEN = 324;
+    static constexpr int ID_OPTIONMENU_NONREVERSIBLE_EDGEDETECT = 325;
+    static constexpr int ID_OPTIONMENU_NONREVERSIBLE_SCALEVISIBLE = 326;
+    static constexpr int ID_OPTIONMENU_NONREVERSIBLE_SCALEMENU = 327;
+    static constexpr int ID_OPTIONMENU_NONREVERSIBLE_UNDO = 328;
+    static constexpr int ID_OPTIONMENU_NONREVERSIBLE_HELP = 329;
+    static constexpr int ID_OPTIONMENU_LOSSLESSREVERSIBLE = 330;
+    static constexpr int ID_OPTIONMENU_LOSSLESSREVERSIBLE_FLIPH = 331;
+    static constexpr int ID_OPTIONMENU_LOSSLESSREVERSIBLE_FLIPV = 332;
+    static constexpr int ID_OPTIONMENU_LOSSLESSREVERSIBLE_ROTATE_LEFT = 333;
+    static constexpr int ID_OPTIONMENU_LOSSLESSREVERSIBLE_ROTATE_RIGHT = 334;
+    static constexpr int ID_OPTIONMENU_LOSSLESSREVERSIBLE_TOGREYSCALE = 335;
+    static constexpr int ID_OPTIONMENU_LOSSLESSREVERSIBLE_TONEGATIVE = 336;
+    static constexpr int ID_OPTIONMENU_LOSSLESSREVERSIBLE_HELP = 337;
+    static constexpr int ID_OPTIONMENU_VIEW = 340;
+    static constexpr int ID_OPTIONMENU_VIEW_SHOWONEHUNDREDPERCENT = 341;
+    static constexpr int ID_OPTIONMENU_VIEW_SHOWHIDEOVERLAYINFOS = 342;
+    static constexpr int ID_OPTIONMENU_VIEW_SHOWHIDECONTROLS = 343;
+    static constexpr int ID_OPTIONMENU_VIEW_HELP = 344;
+    static constexpr int ID_OPTIONMENU_ONLINE = 350;
+    static constexpr int ID_OPTIONMENU_ONLINE_BLOG = 351;
+    static constexpr int ID_OPTIONMENU_ONLINE_FACEBOOK = 352;
+    static constexpr int ID_OPTIONMENU_ONLINE_YOUTUBE = 353;
+    static constexpr int ID_OPTIONMENU_ABOUT = 360;
+    static constexpr int ID_OPTIONMENU_HINTS = 370;
+    // Crop grab flags of a touch.
+    static constexpr std::uint8_t mCropTouchActiveMove = 1;
+    static constexpr std::uint8_t mCropTouchActiveLeft = 2;
+    static constexpr std::uint8_t mCropTouchActiveRight = 4;
+    static constexpr std::uint8_t mCropTouchActiveTop = 8;
+    static constexpr std::uint8_t mCropTouchActiveBottom = 16;
+    static constexpr long mIdPopupDone = 132019061;
+    static const Osp::Graphics::Point mInvalidPoint; // (-1, -1)
+
+    // Persisted settings (LuStdFormSettings.cpp).
     static const Osp::Base::String STR_APPREG_SHOWHIDEOVERLAYINFOS; // "stdSHOWHIDEOVERLAYINFOS"
     static const Osp::Base::String STR_APPREG_SHOWHIDECONTROLS;     // "stdSHOWHIDECONTROLS"
     static bool mStaticShowOverlayInfos;
     static bool mStaticShowOverlayControls;
-    // The persisted edit.
+    // The edit of the last edited picture, kept for resuming.
     static LuFunctions::LuStdSettings mStaticStdSettings;
-
     // The two bools are each tried; the edit record's reading stops at its own first failure.
     static void loadSettings(const Osp::App::AppRegistry& reg);
     // Writes the two bools and the edit record, each even when another failed; false when any
     // write failed.
     static bool writeSettings(Osp::App::AppRegistry& reg);
+
+    explicit LuStdForm(LuGlobal& global);
+    ~LuStdForm() override;
+
+    // LuStdFormControls.cpp
+    bool constructForm(const Osp::Base::String& name) override;
+    void switchOff() override {}
+    void switchOn(const Osp::Base::String& arg) override;
+    Osp::Base::result OnInitializing() override;
+    void OnAnimationStopped(const Osp::Ui::Control& source) override;
+    // 0 portrait (and reverse), 1 landscape (and reverse), -1 for any other status.
+    int oI() const;
+    void invalidateScreenRects();
+
+    // LuStdFormController.cpp
+    void OnUserEventReceivedN(Osp::Base::Runtime::RequestId id,
+                              Osp::Base::Collection::IList* list) override;
+    Osp::Base::result OnTerminating() override;
+    bool setBmp(const Osp::Base::String& path);
+    bool setBmp(Osp::Graphics::Bitmap* bmp, const Osp::Graphics::Dimension& oldDim);
+    void unload(bool forgetStored);
+    bool processImmediateFilters();
+    bool processOrgChangingFilter(LuFunctions::LuFilterId id);
+    bool processHighSpeedSaving();
+
+    // LuStdFormCommands.cpp
+    void OnActionPerformed(const Osp::Ui::Control& source, int actionId) override;
+
+    // LuStdFormViewTouch.cpp
+    Osp::Graphics::Rectangle getRectForDimCentredInForm(const Osp::Graphics::Dimension& d) const;
+    Osp::Graphics::Rectangle
+    getRectAroundDimWithFormAspectRatio(const Osp::Graphics::Dimension& d) const;
+    void resetTouchStuff();
+    void OnTouchPressed(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
+                        const Osp::Ui::TouchEventInfo& touchInfo) override;
+    void OnTouchLongPressed(const Osp::Ui::Control& source,
+                            const Osp::Graphics::Point& currentPosition,
+                            const Osp::Ui::TouchEventInfo& touchInfo) override;
+    void OnTouchReleased(const Osp::Ui::Control& source,
+                         const Osp::Graphics::Point& currentPosition,
+                         const Osp::Ui::TouchEventInfo& touchInfo) override;
+    void OnTouchMoved(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
+                      const Osp::Ui::TouchEventInfo& touchInfo) override;
+    void OnTouchDoublePressed(const Osp::Ui::Control& source,
+                              const Osp::Graphics::Point& currentPosition,
+                              const Osp::Ui::TouchEventInfo& touchInfo) override;
+    void OnTouchFocusIn(const Osp::Ui::Control&, const Osp::Graphics::Point&,
+                        const Osp::Ui::TouchEventInfo&) override
+    {}
+    void OnTouchFocusOut(const Osp::Ui::Control&, const Osp::Graphics::Point&,
+                         const Osp::Ui::TouchEventInfo&) override
+    {}
+    void OnOrientationChanged(const Osp::Ui::Control& source,
+                              Osp::Ui::OrientationStatus status) override;
+
+    // LuStdFormAdjustments.cpp
+    void activateNextFilterUI(bool redraw);
+    void syncToSlider();
+    void setControlsShowState(bool show);
+    void updateControlsShowState();
+
+    // LuStdFormDrawing.cpp
+    Osp::Base::result OnDraw() override;
+    bool drawOverlayInfosIfNeeded(Osp::Graphics::Canvas& canvas, bool buildHistogram);
+    bool setupWaitAnim();
+    // Busy on or off, set explicitly: the controls, soft keys and the wait animation follow.
+    void toggleProgress(bool on);
+
+    // What a person sees, for tests.
+    const Osp::Graphics::Bitmap* getDisplayBmp() const { return mBmpDisplay; }
+    const Osp::Graphics::Bitmap* getOrgBmp() const { return mBmpOrg; }
+    const LuFunctions::LuFilterSettings& getFilterSettings() const { return mFilterSettings; }
+    Osp::Graphics::Rectangle getViewRectDrawn() const;
+    bool isBusy() const { return mBusy; }
+    const LuMultiPopup* getPopup() const { return mPopup; }
+    const LuSlider* getSlider() const { return mSlider; }
+
+private:
+    // LuStdFormController.cpp
+    // Posts one request: a copy of mFilterSettings with the two bitmaps; false, the bitmaps
+    // untouched, when it cannot be posted.
+    bool process(const Osp::Graphics::Bitmap* src, Osp::Graphics::Bitmap* dst);
+    // Unpacks a worker answer; the caller owns bmp.
+    bool toIDsAndBmp(Osp::Base::Collection::IList* list, int& ids,
+                     Osp::Graphics::Bitmap*& bmp) const;
+    void showError(const Osp::Base::String& text);
+
+    LuGlobal& mGlobal;
+    signed char mPopupAction = -1;
+    Osp::Graphics::Rectangle mPopupRect{-1, -1, -1, -1};
+    Osp::Base::String mPendingImgPath;
+    bool mShowLoadResumeQuestion = false;
+    signed char mGestureMode = -1;
+    Osp::Graphics::Point mLastTouchPoint{-1, -1};
+    Osp::Graphics::Point mPinchPoints[2] = {{-1, -1}, {-1, -1}};
+    Osp::Graphics::Dimension mRequestDim{-1, -1};
+    bool mNegative = false;
+    LuFunctions::LuStdSettings::LuRotateFlip mFlipRotate = LuFunctions::LuStdSettings::RF_NONE;
+    Osp::Base::Collection::QueueT<Osp::Graphics::Rectangle> mIrreversibleLog;
+    LuFunctions::LuFilterSettings mFilterSettings;
+    bool mShowResumeQuestion = false;
+    Osp::Graphics::Rectangle mCropRect{-1, -1, -1, -1};
+    Osp::Graphics::Rectangle mCropScreenRect{-1, -1, -1, -1};
+    std::uint8_t mCropTouchActive = 0;
+    bool mShowControlsBeforeCrop = false;
+    bool mCropMode = false;
+    bool mBusy = false;
+    signed char mActiveFilterUI = -1;
+    bool mShowControls = true;
+    Osp::Graphics::Bitmap* mBmpOverlay = nullptr;
+    Osp::Graphics::Bitmap* mScreenCache[2] = {nullptr, nullptr};
+    LuSlider* mSlider = nullptr;
+    Osp::Ui::Controls::Button* mButtonFilter = nullptr;
+    Osp::Ui::Controls::Button* mButtonDec = nullptr;
+    Osp::Ui::Controls::Button* mButtonInc = nullptr;
+    Osp::Ui::Controls::Button* mButtonRes = nullptr;
+    Osp::Ui::Controls::Button* mButtonAut = nullptr;
+    LuToggler* mAutToggler = nullptr;
+    Osp::Ui::Controls::Button* mButtonAwb = nullptr;
+    LuToggler* mAwbToggler = nullptr;
+    Osp::Ui::Controls::Button* mButton100 = nullptr;
+    Osp::Ui::Controls::Label* mLabelNoImg = nullptr;
+    LuMultiPopup* mPopup = nullptr;
+    Osp::Ui::Controls::OptionMenu* mOptionMenu = nullptr;
+    LuFilterProcessor* mFilterProcessor = nullptr;
+    Osp::Graphics::Bitmap* mBmpOrg = nullptr;
+    Osp::Graphics::Bitmap* mBmpDisplay = nullptr;
+    Osp::Graphics::Rectangle mViewRect[2] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    Osp::Graphics::Rectangle mViewRectStored[2] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    Osp::Graphics::Rectangle mViewRectDrawn[2] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    Osp::Ui::Controls::Animation* mWaitAnim = nullptr;
+    Osp::Base::Collection::ArrayList* mWaitAnimFrames = nullptr;
+    Osp::Base::String mLastSaveDir;
 };
