@@ -13,8 +13,9 @@
 //
 // "Drawn" is the end of the first repaint pass of the window that began with the state complete
 // and painted the form (or the grid) in question, so the time includes what a person waits for.
-// The Qt application object is made once for the process, before any of this, as the program's
-// own start makes it before Execute; its cost is printed apart.
+// The Qt application object is made once, before the first start, so that the starts can be
+// repeated in one process (the program itself makes it inside Execute); its cost is printed
+// apart.
 #include "app/LuFormNames.h"
 #include "app/Verbelo.h"
 #include "forms/LuFileForm.h"
@@ -51,8 +52,8 @@
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -68,15 +69,19 @@ constexpr int kPhotoCount = 50;
 constexpr int kSmallCount = 1100; // more than the 1089 a listing may hold
 constexpr int kSmallWidth = 120, kSmallHeight = 90;
 constexpr double kDecodeFactor = 1.2;
+// The listing and its yardsticks swing by a quarter from one run to the next on the shared
+// machine, with nothing else of ours running; more rounds than the other goals keep the median
+// from following one swing.
+constexpr int kListingRounds = 9;
 constexpr double kScreenGoalMs = 50;
 constexpr double kIconBudgetMiB = 24;
 constexpr double kMemoryFactor = 1.5;
 constexpr int kWatchdogMs = 120000;
 constexpr int kWatchdogTickMs = 20;
 
-// The folders under /Media/Images, in the order the browser lists them.
 const char* const kTurboJpeg = "turbojpeg/scale1-8/50photos";
 const char* const kIcons = "loadAndScale/76x76/50photos";
+// The folders under /Media/Images, in the order the browser lists them.
 const char* const kPhotoFolder = "photos50";
 const char* const kSmallFolder = "small1100";
 constexpr int kPhotoItem = 0, kSmallItem = 1;
@@ -100,7 +105,7 @@ public:
         mScript();
         return 0;
     }
-    void Quit() override {}
+    void Quit() override {} // the script decides when the program ends
 
 private:
     std::function<void()> mScript;
@@ -308,6 +313,7 @@ double PeakMiB()
     return -1;
 }
 
+// Sets the peak resident size (VmHWM) back to the present one; false where that is refused.
 bool ResetPeak()
 {
     std::ofstream clear("/proc/self/clear_refs");
@@ -322,7 +328,7 @@ struct Folders
     std::string root, pictures, photos, small, state, out;
 } gFolders;
 
-std::vector<std::string> gPhotoFiles;    // the folder's copies
+std::vector<std::string> gPhotoFiles;    // the folder's copies, as the program names them
 std::vector<std::string> gPhotoContents; // their bytes, for the in-process decodes
 
 std::string ReadAll(const std::string& path)
@@ -355,7 +361,7 @@ bool CopyPhotos(const std::vector<std::string>& sources)
         const std::string to = gFolders.photos + name;
         std::error_code ec;
         if (!fs::copy_file(sources[i % sources.size()], to, ec)) return false;
-        gPhotoFiles.push_back(to);
+        gPhotoFiles.push_back(std::string("/Media/Images/") + kPhotoFolder + name);
         gPhotoContents.push_back(ReadAll(to));
     }
     return true;
@@ -579,7 +585,6 @@ int main(int argc, char** argv)
     const String root("/");
     std::vector<double> starts;
     for (int round = 0; round < kRounds; ++round) {
-        LuFileForm::mStaticCurrentDirPath = root;
         PaintWatch watch([&] { return Listed(root, 2); }, IsGrid);
         const Clock::time_point start = Clock::now();
         std::optional<Clock::time_point> drawn;
@@ -612,8 +617,8 @@ int main(int argc, char** argv)
         if (withPhotos) {
             firstListing = TimeListing(kPhotoItem, photoFolder, kPhotoCount);
             BackToPictures();
-            for (int round = 1; round <= kRounds; ++round) {
-                std::printf("photo listing, round %d of %d\n", round, kRounds);
+            for (int round = 1; round <= kListingRounds; ++round) {
+                std::printf("photo listing, round %d of %d\n", round, kListingRounds);
                 std::fflush(stdout);
                 // The order turns from round to round, so that a load that grows or fades on
                 // the shared machine does not always fall on the same side.
@@ -628,6 +633,9 @@ int main(int argc, char** argv)
                 ours = TimeListing(kPhotoItem, photoFolder, kPhotoCount);
                 if (!BackToPictures()) break;
                 if (round % 2 == 1) yardsticks();
+                std::printf("  listing %.0f ms, turbojpeg %.0f, icons alone %.0f, vipsthumbnail "
+                            "%.0f, gm %.0f\n",
+                            ours, turbo, icons.back(), vips, gm);
                 Keep(listing[0], ours, turbo);
                 Keep(listing[1], ours, vips);
                 Keep(listing[2], ours, gm);
@@ -643,14 +651,16 @@ int main(int argc, char** argv)
                                                &help);
                 },
                 WebForm);
+            if (in <= 0) break;
             const double out = TimeSwitch(
                 [] {
                     dynamic_cast<LuFormSwitcher*>(CurrentForm())
                         ->postFormSwitch(LuFormNames::WEB_FORM, String());
                 },
                 [] { return static_cast<const Ui::Controls::Form*>(FileForm()); });
-            if (in > 0) toHelp.push_back(in);
-            if (out > 0) toBrowser.push_back(out);
+            if (out <= 0) break;
+            toHelp.push_back(in);
+            toBrowser.push_back(out);
             if (!WaitFor([&] { return Listed(pictures, 2); })) return;
         }
 
@@ -669,23 +679,24 @@ int main(int argc, char** argv)
     });
     benchmark::Shutdown();
 
-    std::printf("\nBrowserBench, offscreen at scale %d (median of %d rounds)\n", kScale, kRounds);
+    std::printf("\nBrowserBench, offscreen at scale %d (median of the rounds)\n", kScale);
     bool ok = run == Base::E_SUCCESS;
     if (withPhotos) {
         std::printf("%d copies of %zu photos of 2560 x 1600, tap to every icon drawn, one loader "
                     "thread (first listing of the process: %.1f ms)\n",
                     kPhotoCount, photos.size(), firstListing);
         ok &= Report(listing[0]);
-        char text[200];
-        std::snprintf(text, sizeof text, "the loader's icons alone, one thread: %.2f x turbojpeg",
-                      Median(decodes) > 0 ? Median(icons) / Median(decodes) : 0.0);
-        PrintFigure("  of which decoding", Median(icons), text, "no goal");
         for (int i = 1; i < 3; ++i)
             if ((i == 1 && haveVips) || (i == 2 && haveGm))
                 ok &= Report(listing[i]);
             else
                 std::printf("%-26s %s is not installed; not compared\n", listing[i].name.c_str(),
                             listing[i].yardstickName.c_str());
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "%5.2f x turbojpeg: the same icons, one thread, no browser",
+                      Median(decodes) > 0 ? Median(icons) / Median(decodes) : 0.0);
+        PrintFigure("icons alone", Median(icons), text, "no goal");
     }
     std::printf("screens (the Qt application object, made once before: %.1f ms)\n", qtMs);
     ok &= ReportBelow("start to root drawn", starts, kScreenGoalMs, "ms");
