@@ -31,6 +31,10 @@ public:
     bool OnAppTerminating(Osp::App::AppRegistry& reg, bool urgentTermination) override;
     void OnUserEventReceivedN(Osp::Base::Runtime::RequestId requestId,
                               Osp::Base::Collection::IList* args) override;
+    // A picture from the command line or dropped on the window opens in the editor as a pick
+    // in the browser does; one the editor cannot open, or one outside the folders, gets the
+    // browser's note instead.
+    void OnOpenRequested(const Osp::Base::String& path) override;
 
     // The application's frame; null when there is none.
     Osp::Ui::Controls::Frame* getFramePtr() const;

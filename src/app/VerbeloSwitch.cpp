@@ -2,6 +2,8 @@
 #include "app/LuFormSwitcher.h"
 #include "app/ReceivedList.h"
 #include "app/Verbelo.h"
+#include "forms/LuFileForm.h"
+#include "imaging/Files.h"
 #include "platform/ui/controls/Form.h"
 #include "platform/ui/controls/Frame.h"
 
@@ -17,6 +19,24 @@ void Verbelo::OnUserEventReceivedN(Base::Runtime::RequestId requestId, IList* ar
     const ReceivedList list(args);
     if (requestId == LuFormSwitcher::FORM_SWITCH_EVENT && !(args && switchForms(*args)))
         unlockCurrentForm();
+}
+
+void Verbelo::OnOpenRequested(const String& path)
+{
+    auto* browser = dynamic_cast<LuFileForm*>(getFormPtr(LuFormNames::FILE_FORM));
+    Frame* frame = getFramePtr();
+    Form* current = frame ? frame->GetCurrentForm() : nullptr;
+    auto* sender = dynamic_cast<LuFormSwitcher*>(current);
+    if (!browser || !sender) return;
+    if (path.IsEmpty()) {
+        browser->showNote("IDS_FILE_OUTSIDE_FOLDERS");
+        return;
+    }
+    if (!LuFunctions::supportedImgAt(path)) {
+        browser->showNote("IDS_FILE_UNSUPPORTED_IMG");
+        return;
+    }
+    sender->postFormSwitch(current->GetName(), LuFormNames::STD_FORM, &path);
 }
 
 void Verbelo::unlockCurrentForm()

@@ -108,6 +108,8 @@ public:
     bool tryToActivateStdForm(Osp::Base::String path);
     void updateOptionMenu(bool useHiCol, bool useOwnBrowser);
     bool checkIconBmp(const Osp::Graphics::Bitmap* bmp) const;
+    // A 3-second note with the resource text of `textKey`.
+    void showNote(const Osp::Base::String& textKey);
 
     // What a person sees, for tests: the grid, the paths behind its items, the popup.
     const Osp::Ui::Controls::IconList* getIconList() const { return mIconList; }
@@ -134,7 +136,6 @@ private:
     void startAppControl(const Osp::Base::String& appId, const Osp::Base::String& operationId,
                          const Osp::Base::String& missingTextKey,
                          std::initializer_list<const char*> args);
-    void showNote(const Osp::Base::String& textKey);
 
     LuGlobal& mGlobal;
     Osp::Graphics::Bitmap* mDeviceIconBmp;

@@ -2,6 +2,7 @@
 // person takes on them (tap an item, answer a hint), and pictures made for a test.
 #pragma once
 
+#include "app/LuFormSwitcher.h"
 #include "app/Verbelo.h"
 #include "forms/LuFileForm.h"
 #include "forms/LuStdForm.h"
@@ -39,6 +40,27 @@ class ProgramTest : public testing::Test
 {
 protected:
     void SetUp() override { resetSettings(); }
+};
+
+// Verbelo that writes down the strings of every switch request before handling it.
+class RecordingVerbelo : public Verbelo
+{
+public:
+    static Osp::App::Application* Create() { return new RecordingVerbelo(); }
+    void OnUserEventReceivedN(Osp::Base::Runtime::RequestId id,
+                              Osp::Base::Collection::IList* args) override
+    {
+        if (id == LuFormSwitcher::FORM_SWITCH_EVENT) {
+            std::vector<std::string> strings;
+            for (int i = 0; args && i < args->GetCount(); ++i) {
+                const auto* s = dynamic_cast<const Osp::Base::String*>(args->GetAt(i));
+                strings.push_back(s ? s->ToUtf8() : "<null>");
+            }
+            requests.push_back(strings);
+        }
+        Verbelo::OnUserEventReceivedN(id, args);
+    }
+    static inline std::vector<std::vector<std::string>> requests;
 };
 
 inline Verbelo& verbelo()

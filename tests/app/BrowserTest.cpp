@@ -24,24 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Verbelo that writes down the switch requests it is sent before handling them.
-class RecordingVerbelo : public Verbelo
-{
-public:
-    static App::Application* Create() { return new RecordingVerbelo(); }
-    void OnUserEventReceivedN(Base::Runtime::RequestId id, Base::Collection::IList* args) override
-    {
-        if (id == LuFormSwitcher::FORM_SWITCH_EVENT) {
-            std::vector<std::string> strings;
-            for (int i = 0; args && i < args->GetCount(); ++i)
-                strings.push_back(static_cast<const String*>(args->GetAt(i))->ToUtf8());
-            requests.push_back(strings);
-        }
-        Verbelo::OnUserEventReceivedN(id, args);
-    }
-    static inline std::vector<std::vector<std::string>> requests;
-};
-
 void runBrowser(Driver& driver, const std::function<void()>& script,
                 App::ApplicationInstanceFactory factory = Verbelo::CreateInstance)
 {

@@ -46,18 +46,6 @@ public:
     }
 };
 
-class RecordingVerbelo : public Verbelo
-{
-public:
-    static App::Application* Create() { return new RecordingVerbelo(); }
-    void OnUserEventReceivedN(Base::Runtime::RequestId id, Base::Collection::IList* args) override
-    {
-        if (id == LuFormSwitcher::FORM_SWITCH_EVENT) ++switches;
-        Verbelo::OnUserEventReceivedN(id, args);
-    }
-    static inline int switches = 0;
-};
-
 class Picker : public ProgramTest
 {
 protected:
@@ -66,7 +54,7 @@ protected:
         ProgramTest::SetUp();
         LuFileForm::mStaticShowModeHint = false;
         started.clear();
-        RecordingVerbelo::switches = 0;
+        RecordingVerbelo::requests.clear();
     }
     void run(const std::function<void()>& script)
     {
@@ -142,13 +130,13 @@ TEST_F(Picker, WithTheSystemPickerTheRootsFoldersGoToThePicker)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.reply.size() > 1 ? c.reply[1] : c.reply[0]);
             answer = c.reply;
-            RecordingVerbelo::switches = 0;
+            RecordingVerbelo::requests.clear();
             started.clear();
             tapItem(driver, 1); // the card's pictures
             driver.Settle();
             ASSERT_EQ(started.size(), 1u);
             EXPECT_EQ(started[0], (std::vector<std::string>{"type:image", "selectionTyp:single"}));
-            EXPECT_EQ(RecordingVerbelo::switches, c.switches);
+            EXPECT_EQ(int(RecordingVerbelo::requests.size()), c.switches);
             EXPECT_EQ(popupShown(), c.note);
             ASSERT_TRUE(driver.WaitUntil([] { return !popupShown(); }, 6000));
             EXPECT_TRUE(browserShown(driver));
@@ -164,7 +152,7 @@ TEST_F(Picker, TheCameraItemSaysThereIsNoCamera)
         tapItem(driver, 2);
         ASSERT_TRUE(popupShown());
         EXPECT_EQ(fileForm()->getPopup()->GetTitleText(), LuFunctions::getResStr("IDS_INFO"));
-        EXPECT_EQ(RecordingVerbelo::switches, 0);
+        EXPECT_TRUE(RecordingVerbelo::requests.empty());
         EXPECT_TRUE(driver.WaitUntil([] { return !popupShown(); }, 6000));
     });
 }
@@ -179,7 +167,7 @@ TEST_F(Picker, LoadingInterruptedByTheEditorKeyResumesWhereItStopped)
         driver.Softkey(1); // to the editor, which is not there: the request is dropped
         const int reached = fileForm()->getLastIconIndex();
         driver.Settle();
-        EXPECT_EQ(RecordingVerbelo::switches, 1);
+        EXPECT_EQ(RecordingVerbelo::requests.size(), 1u);
         EXPECT_GE(fileForm()->getLastIconIndex(), reached) << "the icons that arrived stay";
         EXPECT_TRUE(waitForIcons(driver));
         EXPECT_EQ(fileForm()->getPaths().GetCount(), 120);

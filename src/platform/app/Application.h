@@ -22,6 +22,7 @@
 #include "platform/app/AppResource.h"
 #include "platform/base/IList.h"
 #include "platform/base/Object.h"
+#include "platform/base/String.h"
 #include "platform/base/runtime/UserEventReceiver.h"
 
 #include <memory>
@@ -95,6 +96,10 @@ public:
     virtual void OnBackground() {}
     virtual void OnLowMemory() {}
     virtual void OnBatteryLevelChanged(BatteryLevel) {}
+    // The desktop asks the program to open a picture: one named on its command line (after
+    // OnAppInitializing) or dropped on its window. `path` is the picture's virtual path, empty
+    // when the file lies outside the program's folders. The default does nothing.
+    virtual void OnOpenRequested(const Base::String& path) { (void)path; }
     void OnUserEventReceivedN(Base::Runtime::RequestId requestId,
                               Base::Collection::IList* args) override;
 

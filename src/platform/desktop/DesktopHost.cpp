@@ -2,6 +2,7 @@
 
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/MediaPickerProvider.h"
+#include "platform/io/VirtualFolders.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/controls/Frame.h"
 #include "platform/ui/controls/FrameState.h"
@@ -42,10 +43,27 @@ bool DesktopHost::Init(int& argc, char** argv)
     return true;
 }
 
+void DesktopHost::OpenOnStart(const std::string& realFile)
+{
+    mOpenOnStart = realFile;
+}
+
 bool DesktopHost::Show()
 {
     mWindow->show();
     mWindow->activateWindow();
+    if (!mOpenOnStart.empty()) {
+        // After the start-up's own posted events, as if the picture were dropped at once.
+        Base::String path;
+        Io::VirtualFolders::ToVirtual(mOpenOnStart, path);
+        QMetaObject::invokeMethod(
+            mWindow.get(),
+            [path] {
+                if (App::Application* app = App::Application::GetInstance())
+                    app->OnOpenRequested(path);
+            },
+            Qt::QueuedConnection);
+    }
     return true;
 }
 

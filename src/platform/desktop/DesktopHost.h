@@ -9,6 +9,7 @@
 #include "platform/app/Application.h"
 
 #include <memory>
+#include <string>
 
 class QApplication;
 
@@ -21,6 +22,9 @@ class DesktopHost : public App::ApplicationHost
 public:
     explicit DesktopHost(int scale);
     ~DesktopHost() override;
+
+    // A picture (a real path) that the program is asked to open once it has started.
+    void OpenOnStart(const std::string& realFile);
 
     // Makes the Qt application, or takes the process's own when it has one that can show
     // widgets (false, with a message, when it cannot); then the frame and the window.
@@ -35,6 +39,7 @@ public:
 
 private:
     int mScale;
+    std::string mOpenOnStart;
     std::unique_ptr<QApplication> mApp;
     std::unique_ptr<Ui::Controls::Frame> mFrame;
     std::unique_ptr<DesktopWindow> mWindow;

@@ -6,6 +6,7 @@
 #include "platform/ui/Screen.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -118,8 +119,9 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& out, std::string
 
 std::string DesktopHelpText()
 {
-    return "Usage: verbelo [options]\n"
-           "Edit pictures on the handset's screen, shown in a desktop window.\n"
+    return "Usage: verbelo [options] [PICTURE]\n"
+           "Edit pictures on the handset's screen, shown in a desktop window. A PICTURE opens\n"
+           "in the editor; without --pictures its folder is the device's picture folder.\n"
            "\n"
            "  --pictures DIR  the device's picture folder (default: your pictures folder)\n"
            "  --card DIR      the memory card's picture folder (default: none)\n"
@@ -157,8 +159,18 @@ int Start(int argc, char** argv, OspMainFunction ospMain)
         std::fputs(DesktopHelpText().c_str(), stdout);
         return 0;
     }
+    // A picture named on the command line opens in the editor; without --pictures its folder
+    // is the one the browser shows, so that it lies inside the program's folders.
+    std::string picture;
+    for (std::size_t i = 1; i < options.rest.size() && picture.empty(); ++i)
+        if (QFileInfo(QString::fromStdString(options.rest[i])).isFile())
+            picture = absolute(options.rest[i]);
+    if (!picture.empty() && options.pictures.empty())
+        options.pictures = QFileInfo(QString::fromStdString(picture)).absolutePath().toStdString();
     ApplyDesktopOptions(options);
-    App::Application::SetHost(std::make_unique<DesktopHost>(options.scale));
+    auto host = std::make_unique<DesktopHost>(options.scale);
+    if (!picture.empty()) host->OpenOnStart(picture);
+    App::Application::SetHost(std::move(host));
     std::vector<char*> args;
     for (std::string& a : options.rest) args.push_back(a.data());
     args.push_back(nullptr);

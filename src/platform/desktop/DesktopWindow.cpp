@@ -1,12 +1,21 @@
 #include "platform/desktop/DesktopWindow.h"
 
+#include "platform/app/Application.h"
 #include "platform/desktop/InputMapping.h"
+#include "platform/io/VirtualFolders.h"
 #include "platform/ui/ControlImpl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/controls/FormState.h"
 #include "platform/ui/controls/FrameState.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <string>
 
 namespace Osp::Desktop {
 
@@ -50,6 +59,7 @@ DesktopWindow::DesktopWindow(Ui::Controls::Frame& frame) : mFrame(frame)
 {
     setWindowTitle(QStringLiteral("Verbelo"));
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
     QWidget* screen = Ui::Control::Impl::Of(frame).widget;
     screen->setParent(this);
     screen->move(0, 0);
@@ -119,6 +129,35 @@ void DesktopWindow::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
+namespace {
+
+// The first local file of a drag, or "" when it brings none.
+std::string droppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return QFileInfo(url.toLocalFile()).absoluteFilePath().toStdString();
+    return {};
+}
+
+} // namespace
+
+void DesktopWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFile(event->mimeData()).empty()) event->acceptProposedAction();
+}
+
+void DesktopWindow::dropEvent(QDropEvent* event)
+{
+    const std::string file = droppedFile(event->mimeData());
+    App::Application* app = App::Application::GetInstance();
+    if (file.empty() || !app) return;
+    event->acceptProposedAction();
+    Base::String path;
+    Io::VirtualFolders::ToVirtual(file, path); // empty outside the folders
+    app->OnOpenRequested(path);
 }
 
 } // namespace Osp::Desktop

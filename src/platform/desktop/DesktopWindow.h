@@ -2,7 +2,8 @@
 // F1 / F2 the soft keys, Esc the right soft key (back), F10 or Menu the option key, Ctrl+L
 // turns the device between portrait and landscape, Ctrl+Plus / Ctrl+Minus change the scale.
 // While a popup is shown the keys of the form beneath do nothing; while an option menu is open
-// a soft key closes it.
+// a soft key closes it. A picture file dropped on the window is handed to the program as a
+// request to open it.
 //
 // Threads: main thread.
 #pragma once
@@ -39,6 +40,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void fitToFrame();
