@@ -43,7 +43,7 @@ Form* makeWebForm(LuGlobal&)
 
 const FormKind FORM_KINDS[] = {
     {LuFormNames::FILE_FORM, makeWithGlobal<LuFileForm>},
-    {LuFormNames::STD_FORM, nullptr},
+    {LuFormNames::STD_FORM, makeWithGlobal<LuStdForm>},
     {LuFormNames::WEB_FORM, makeWebForm},
 };
 

@@ -139,9 +139,15 @@ Base::result LuFileForm::OnTerminating()
     return Base::E_SUCCESS;
 }
 
+void LuFileForm::switchOff()
+{
+    if (mPopup && mPopup->GetShowState()) mPopup->hideOnNextDraw();
+}
+
 void LuFileForm::switchOn(const String& arg)
 {
     setSwitchLock(false);
+    if (mHintShown >= 0) showPopupLater();
     if (arg.IsEmpty() && mListedWithImgLoadState == mGlobal.getImgLoadState()) return;
     requestUpdate(arg);
 }

@@ -79,7 +79,9 @@ public:
     static bool writeSettings(Osp::App::AppRegistry& reg);
 
     bool constructForm(const Osp::Base::String& name) override;
-    void switchOff() override {}
+    // A popup of the browser does not stay over another form: it is hidden, and an
+    // unanswered hint comes back when the browser does.
+    void switchOff() override;
     // Relists at the next draw when `arg` names a folder or the editor's load state changed.
     void switchOn(const Osp::Base::String& arg) override;
 
@@ -129,6 +131,7 @@ private:
     bool startLoader();
     void takeIcon(Osp::Base::Collection::IList* list);
     void answerPopup();
+    bool isCurrent() const;
     // Opens the popup after the current callback (the hints may be found inside a draw).
     void showPopupLater();
     void setBackground(const Osp::Graphics::Color& color);

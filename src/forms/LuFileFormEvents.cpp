@@ -43,8 +43,9 @@ void LuFileForm::OnUserEventReceivedN(Base::Runtime::RequestId id, IList* list)
         return;
     case mIdShowPopup:
         ReceivedList(list).reset();
-        // A hint set up while listing; something shown in the meantime goes first.
-        if (mPopup && mHintShown >= 0 && !mPopup->GetShowState()) {
+        // A hint set up while listing; something shown in the meantime goes first, and a
+        // hidden browser shows it when it comes back.
+        if (mPopup && mHintShown >= 0 && !mPopup->GetShowState() && isCurrent()) {
             mPopup->setMode(LuMultiPopup::CHECK_BOX);
             mPopup->show();
         }
@@ -80,8 +81,13 @@ void LuFileForm::takeIcon(IList* list)
     if (!IsFailed(mIconList->SetItemAt(index, &caption, icon.get(), nullptr, -1)) &&
         index + 1 == mPaths.GetCount())
         mNeedsListing = false;
+    if (isCurrent()) RequestRedraw(true);
+}
+
+bool LuFileForm::isCurrent() const
+{
     const Frame* frame = dynamic_cast<const Frame*>(GetParent());
-    if (frame && frame->GetCurrentForm() == this) RequestRedraw(true);
+    return frame && frame->GetCurrentForm() == this;
 }
 
 void LuFileForm::answerPopup()

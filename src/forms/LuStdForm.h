@@ -44,7 +44,9 @@
 
 #include <cstdint>
 
+namespace LuFunctions {
 class LuFilterProcessor;
+}
 class LuMultiPopup;
 class LuSlider;
 class LuToggler;
@@ -112,6 +114,8 @@ public:
     static constexpr std::uint8_t mCropTouchActiveTop = 8;
     static constexpr std::uint8_t mCropTouchActiveBottom = 16;
     static constexpr long mIdPopupDone = 132019061;
+    // Posted by a draw to the form itself: a pending question opens after the draw, not in it.
+    static constexpr long mIdOpenPendingQuestion = 132019062;
     static const Osp::Graphics::Point mInvalidPoint; // (-1, -1)
 
     // Persisted settings (LuStdFormSettings.cpp).
@@ -136,7 +140,8 @@ public:
     void switchOn(const Osp::Base::String& arg) override;
     Osp::Base::result OnInitializing() override;
     void OnAnimationStopped(const Osp::Ui::Control& source) override;
-    // 0 portrait (and reverse), 1 landscape (and reverse), -1 for any other status.
+    // 0 portrait (and reverse), 1 landscape (and reverse); any other status counts as
+    // portrait, so the per-orientation arrays are never indexed out of range.
     int oI() const;
     void invalidateScreenRects();
 
@@ -158,7 +163,11 @@ public:
     Osp::Graphics::Rectangle getRectForDimCentredInForm(const Osp::Graphics::Dimension& d) const;
     Osp::Graphics::Rectangle
     getRectAroundDimWithFormAspectRatio(const Osp::Graphics::Dimension& d) const;
+    // A picture smaller than the form both ways at 100 %, centred; any other picture whole.
+    Osp::Graphics::Rectangle getHomeViewRect(const Osp::Graphics::Dimension& d) const;
     void resetTouchStuff();
+    // The 100 % view, or back to the remembered one; nothing without a shown picture.
+    void showOneHundredPercent();
     void OnTouchPressed(const Osp::Ui::Control& source, const Osp::Graphics::Point& currentPosition,
                         const Osp::Ui::TouchEventInfo& touchInfo) override;
     void OnTouchLongPressed(const Osp::Ui::Control& source,
@@ -202,6 +211,8 @@ public:
     bool isBusy() const { return mBusy; }
     const LuMultiPopup* getPopup() const { return mPopup; }
     const LuSlider* getSlider() const { return mSlider; }
+    // The worker, so that a test can stop it and see how the editor takes a refused request.
+    LuFunctions::LuFilterProcessor* getFilterProcessor() const { return mFilterProcessor; }
 
 private:
     // LuStdFormController.cpp
@@ -212,6 +223,87 @@ private:
     bool toIDsAndBmp(Osp::Base::Collection::IList* list, int& ids,
                      Osp::Graphics::Bitmap*& bmp) const;
     void showError(const Osp::Base::String& text);
+    // A 3-second note: the resource text of `textKey` under the resource title "IDS_INFO".
+    void showNote(const Osp::Base::String& textKey);
+    // Posts the request to the worker; false, its bitmaps untouched, when it cannot be posted.
+    bool post(const LuFunctions::LuFilterSettings& request);
+    // Posts `ids` on the two bitmaps with the current values; mFilterSettings is unchanged when
+    // the post is refused.
+    bool postWith(int ids, const Osp::Graphics::Bitmap* src, Osp::Graphics::Bitmap* dst);
+    // Posts a rebuild from the file; once it is posted the editor drops its picture and edit
+    // (and the stored edit with `forgetStored`), takes the request's values and is busy.
+    bool startRebuild(const LuFunctions::LuFilterSettings& request, bool forgetStored,
+                      bool resetView);
+    // Loads a picture the user chose, saying why when it cannot.
+    void openPicture(const Osp::Base::String& path);
+    // No picture after a failure: the edit's values stay (so it can be resumed), the screen
+    // shows the please-load label.
+    void showNoPicture();
+    // mBmpDisplay again from mBmpOrg, unadjusted; without memory for it, no picture.
+    void restoreDisplayFromOrg();
+    void takeAnswer(long answerId, Osp::Base::Collection::IList* list);
+    // The worker's answers; each takes `bmp` (nulling it) when it keeps it.
+    void onAnswerFailed(int ids, Osp::Graphics::Bitmap*& bmp);
+    void onAnswerOutOfMemory(int ids, Osp::Graphics::Bitmap*& bmp);
+    void onAnswerDone(int ids, Osp::Graphics::Bitmap*& bmp);
+    void onAnswerLoaded(int ids, Osp::Graphics::Bitmap*& bmp);
+    // Logs the finished request and installs its picture; false (no picture, a message says
+    // why) when there is none or it cannot be shown.
+    bool installReturned(int ids, Osp::Graphics::Bitmap*& bmp, bool convert);
+    // The popup's answers, and what the OK/cancel questions do.
+    void answerPopup();
+    void confirmScale();
+    void confirmCrop();
+    void resumeAsked();
+    void forgetStoredEdit();
+    void loadPending();
+    void resumeUnlessLoaded();
+    void confirmUnload();
+
+    // LuStdFormControls.cpp
+    // mStaticStdSettings holds something to resume (its pixel format does not count).
+    static bool hasStoredEdit();
+    Osp::Base::result buildOptionMenu();
+
+    // LuStdFormLog.cpp
+    void updateFilterLog(bool convert, const Osp::Graphics::Dimension& oldDim);
+    void addFlipRotateApplied(LuFunctions::LuStdSettings::LuRotateFlip op);
+    LuFunctions::LuStdSettings getStdSettings() const;
+    // Rebuilds the picture from a record (load and replay); false when nothing was posted.
+    bool process(const LuFunctions::LuStdSettings& s, bool resetView);
+    void undo();
+    // The stored edit again, when its file is still there; else it is forgotten.
+    void resume(bool resetViewFirst);
+    bool fileExistsCheckAndMsgTrigger(const Osp::Base::String& path);
+
+    // LuStdFormAdjustments.cpp: the buttons 201 to 206.
+    void onButtonFilter();
+    void onButtonDec();
+    void onButtonInc();
+    void onButtonRes();
+    void onButtonAut();
+    void onButtonAwb();
+    void stepSlider(int delta);
+    void toggleSwitch(bool& flag, LuToggler* toggler);
+
+    // LuStdFormCommands.cpp
+    void onLoad();
+    void onOptionKey();
+    void onInfo();
+    void onNotYet();
+    void onShowHideOverlayInfos();
+    void onShowHideControls();
+    void toggleShown(bool& setting);
+    void goToWeb(const Osp::Base::String& address);
+
+    // LuStdFormViewTouch.cpp
+    // Touches are refused while busy, without a shown picture and during a form switch.
+    bool touchRefused() const;
+
+    // LuStdFormDrawing.cpp
+    // Opens the question a draw found pending (mIdOpenPendingQuestion); one per event, and
+    // none while the popup shows something else.
+    void openPendingQuestion();
 
     LuGlobal& mGlobal;
     signed char mPopupAction = -1;
@@ -221,6 +313,10 @@ private:
     signed char mGestureMode = -1;
     Osp::Graphics::Point mLastTouchPoint{-1, -1};
     Osp::Graphics::Point mPinchPoints[2] = {{-1, -1}, {-1, -1}};
+    // Where the current one-finger pan took hold (finger position, view top-left then): each
+    // move pans from there, so a drag pans the same however its moves are split.
+    Osp::Graphics::Point mPanAnchor{-1, -1};
+    Osp::Graphics::Point mPanAnchorView{-1, -1};
     Osp::Graphics::Dimension mRequestDim{-1, -1};
     bool mNegative = false;
     LuFunctions::LuStdSettings::LuRotateFlip mFlipRotate = LuFunctions::LuStdSettings::RF_NONE;
@@ -250,7 +346,7 @@ private:
     Osp::Ui::Controls::Label* mLabelNoImg = nullptr;
     LuMultiPopup* mPopup = nullptr;
     Osp::Ui::Controls::OptionMenu* mOptionMenu = nullptr;
-    LuFilterProcessor* mFilterProcessor = nullptr;
+    LuFunctions::LuFilterProcessor* mFilterProcessor = nullptr;
     Osp::Graphics::Bitmap* mBmpOrg = nullptr;
     Osp::Graphics::Bitmap* mBmpDisplay = nullptr;
     Osp::Graphics::Rectangle mViewRect[2] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};

@@ -210,15 +210,15 @@ TEST_F(Browser, OnlyJpegPicturesWithinTheLimitsGoToTheEditor)
             EXPECT_EQ(
                 RecordingVerbelo::requests[0],
                 (std::vector<std::string>{"fileForm", "IDF_LUSTDFORM", "/Media/Images/photo.jpg"}));
-            // The editor is not there to take it: the browser stays and stays usable.
-            EXPECT_TRUE(browserShown(driver));
-            EXPECT_FALSE(fileForm()->getSwitchLock());
-            driver.Softkey(1); // to the editor without a picture
             driver.Settle();
-            ASSERT_EQ(RecordingVerbelo::requests.size(), 2u);
-            EXPECT_EQ(RecordingVerbelo::requests[1],
+            EXPECT_FALSE(browserShown(driver)) << "the editor took it";
+            driver.Softkey(0); // the editor's Load
+            ASSERT_TRUE(driver.WaitUntil([&] { return browserShown(driver); }));
+            driver.Softkey(1); // to the editor without a new picture
+            driver.Settle();
+            ASSERT_EQ(RecordingVerbelo::requests.size(), 3u);
+            EXPECT_EQ(RecordingVerbelo::requests[2],
                       (std::vector<std::string>{"fileForm", "IDF_LUSTDFORM"}));
-            EXPECT_TRUE(driver.WaitUntil([] { return fileForm()->getPaths().GetCount() == 3; }));
         },
         RecordingVerbelo::Create);
 }

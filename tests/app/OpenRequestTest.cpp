@@ -40,30 +40,31 @@ TEST_F(OpenRequest, ADroppedPictureGoesToTheEditorAndOthersGetANote)
     writePicture(driver.PicturesDir() + "/drawing.png", 64, 48, "PNG");
     writePicture(outside.file("elsewhere.jpg"), 64, 48);
     RecordingVerbelo::requests.clear();
-    EXPECT_EQ(driver.Run(RecordingVerbelo::Create,
-                         [&] {
-                             ASSERT_TRUE(driver.WaitUntil([&] { return browserShown(driver); }));
-                             struct Case
-                             {
-                                 std::string file;
-                                 const char* noteKey;
-                             };
-                             for (const Case& c :
-                                  {Case{driver.PicturesDir() + "/drawing.png", "IDS_FILE_UNSUPPORTED_IMG"},
-                                   Case{outside.file("elsewhere.jpg"), "IDS_FILE_OUTSIDE_FOLDERS"}}) {
-                                 SCOPED_TRACE(c.file);
-                                 drop(driver, c.file);
-                                 ASSERT_TRUE(popupShown());
-                                 EXPECT_EQ(fileForm()->getPopup()->GetTitleText(),
-                                           LuFunctions::getResStr("IDS_INFO"));
-                                 EXPECT_TRUE(RecordingVerbelo::requests.empty());
-                                 ASSERT_TRUE(driver.WaitUntil([] { return !popupShown(); }, 6000));
-                             }
-                             drop(driver, driver.PicturesDir() + "/photo.jpg");
-                             ASSERT_GE(RecordingVerbelo::requests.size(), 1u);
-                             EXPECT_EQ(RecordingVerbelo::requests[0],
-                                       (std::vector<std::string>{"fileForm", "IDF_LUSTDFORM",
-                                                                 "/Media/Images/photo.jpg"}));
-                         }),
+    EXPECT_EQ(driver.Run(
+                  RecordingVerbelo::Create,
+                  [&] {
+                      ASSERT_TRUE(driver.WaitUntil([&] { return browserShown(driver); }));
+                      struct Case
+                      {
+                          std::string file;
+                          const char* noteKey;
+                      };
+                      for (const Case& c :
+                           {Case{driver.PicturesDir() + "/drawing.png", "IDS_FILE_UNSUPPORTED_IMG"},
+                            Case{outside.file("elsewhere.jpg"), "IDS_FILE_OUTSIDE_FOLDERS"}}) {
+                          SCOPED_TRACE(c.file);
+                          drop(driver, c.file);
+                          ASSERT_TRUE(popupShown());
+                          EXPECT_EQ(fileForm()->getPopup()->GetTitleText(),
+                                    LuFunctions::getResStr("IDS_INFO"));
+                          EXPECT_TRUE(RecordingVerbelo::requests.empty());
+                          ASSERT_TRUE(driver.WaitUntil([] { return !popupShown(); }, 6000));
+                      }
+                      drop(driver, driver.PicturesDir() + "/photo.jpg");
+                      ASSERT_GE(RecordingVerbelo::requests.size(), 1u);
+                      EXPECT_EQ(RecordingVerbelo::requests[0],
+                                (std::vector<std::string>{"fileForm", "IDF_LUSTDFORM",
+                                                          "/Media/Images/photo.jpg"}));
+                  }),
               Base::E_SUCCESS);
 }

@@ -139,7 +139,8 @@ TEST_F(Picker, WithTheSystemPickerTheRootsFoldersGoToThePicker)
             EXPECT_EQ(int(RecordingVerbelo::requests.size()), c.switches);
             EXPECT_EQ(popupShown(), c.note);
             ASSERT_TRUE(driver.WaitUntil([] { return !popupShown(); }, 6000));
-            EXPECT_TRUE(browserShown(driver));
+            // The picked JPEG opens in the editor; everything else leaves the browser shown.
+            EXPECT_EQ(browserShown(driver), c.switches == 0);
             EXPECT_EQ(fileForm()->GetTitleText(), "/");
         }
     });
@@ -164,10 +165,14 @@ TEST_F(Picker, LoadingInterruptedByTheEditorKeyResumesWhereItStopped)
     run([&] {
         tapItem(driver, 0);
         ASSERT_TRUE(driver.WaitUntil([] { return fileForm()->getLastIconIndex() >= 2; }));
-        driver.Softkey(1); // to the editor, which is not there: the request is dropped
-        const int reached = fileForm()->getLastIconIndex();
+        driver.Softkey(1); // to the editor, which stops the loader
         driver.Settle();
-        EXPECT_EQ(RecordingVerbelo::requests.size(), 1u);
+        ASSERT_FALSE(browserShown(driver));
+        const int reached = fileForm()->getLastIconIndex();
+        ASSERT_LT(reached, 119) << "the loader was stopped before the end";
+        driver.Softkey(0); // the editor's Load: back to the browser
+        ASSERT_TRUE(driver.WaitUntil([&] { return browserShown(driver); }));
+        EXPECT_EQ(RecordingVerbelo::requests.size(), 2u);
         EXPECT_GE(fileForm()->getLastIconIndex(), reached) << "the icons that arrived stay";
         EXPECT_TRUE(waitForIcons(driver));
         EXPECT_EQ(fileForm()->getPaths().GetCount(), 120);

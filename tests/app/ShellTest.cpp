@@ -188,7 +188,6 @@ TEST_F(Shell, DamagedOrHostileStoredValuesStartOnTheirDefaults)
         {"folder that is gone", str("filDIRPATH", "/Media/Images/gone"), "/"},
         {"trailing separator", str("filDIRPATH", "/Media/Images/"), "/Media/Images"},
         {"unknown last form", str("verLASTFORM", "bogusForm"), "/"},
-        {"editor not there", str("verLASTFORM", "IDF_LUSTDFORM"), "/"},
         {"every key of the wrong type or range",
          [](App::AppRegistry& r) {
              for (const Key& k : ALL_KEYS) k.isString ? r.Add(k.key, 7) : r.Add(k.key, String("x"));
@@ -223,12 +222,11 @@ TEST_F(Shell, DroppedSwitchRequestsChangeNothingAndLeaveTheBrowserUsable)
     runVerbelo(driver, [&] {
         answerHint(driver, true);
         const std::initializer_list<const char*> requests[] = {
-            {"fileForm"},                            // too short
-            {"fileForm", nullptr},                   // no target
-            {"", "webForm"},                         // no sender
-            {"webForm", "fileForm"},                 // not from the current form
-            {"fileForm", "nowhere"},                 // no such form
-            {"fileForm", "IDF_LUSTDFORM", "/x.jpg"}, // no editor yet
+            {"fileForm"},            // too short
+            {"fileForm", nullptr},   // no target
+            {"", "webForm"},         // no sender
+            {"webForm", "fileForm"}, // not from the current form
+            {"fileForm", "nowhere"}, // no such form
         };
         for (const auto& request : requests) {
             fileForm()->setSwitchLock(true); // as after posting
@@ -242,4 +240,27 @@ TEST_F(Shell, DroppedSwitchRequestsChangeNothingAndLeaveTheBrowserUsable)
         tapItem(driver, 0);
         EXPECT_EQ(fileForm()->GetTitleText(), "/Media/Images");
     });
+}
+
+TEST_F(Shell, TheEditorAsLastAndBeforeFormStartsAndAnEmptyTargetLeadsToTheBrowser)
+{
+    Driver driver;
+    App::AppRegistry reg;
+    ASSERT_EQ(reg.Construct(registryPath(driver)), Base::E_SUCCESS);
+    reg.Add("verBEFOREFORM", String("IDF_LUSTDFORM"));
+    reg.Add("verLASTFORM", String("IDF_LUSTDFORM"));
+    ASSERT_EQ(reg.Save(), Base::E_SUCCESS);
+    EXPECT_EQ(driver.Run(Verbelo::CreateInstance,
+                         [&] {
+                             ASSERT_TRUE(driver.WaitUntil([&] {
+                                 return driver.GetCurrentForm() &&
+                                        driver.GetCurrentForm()->GetName() == "IDF_LUSTDFORM";
+                             }));
+                             EXPECT_EQ(verbelo().getBeforeForm(), LuFormNames::FILE_FORM);
+                             postSwitch({"IDF_LUSTDFORM", ""});
+                             driver.Settle();
+                             EXPECT_TRUE(browserShown(driver));
+                             EXPECT_EQ(verbelo().getBeforeForm(), LuFormNames::STD_FORM);
+                         }),
+              Base::E_SUCCESS);
 }

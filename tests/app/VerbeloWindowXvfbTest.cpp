@@ -6,6 +6,7 @@
 
 #include "platform/app/AppRegistry.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "support/EventLoop.h"
 #include "support/TempDir.h"
 #include "support/XvfbChild.h"
 
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <csignal>
 #include <filesystem>
@@ -125,4 +127,77 @@ TEST(VerbeloWindowXvfb, ClicksWalkIntoAFolderWhoseThumbnailsShow)
         }
     });
     EXPECT_EQ(r, Base::E_SUCCESS);
+}
+
+TEST(VerbeloWindowXvfb, APictureOnTheCommandLineOpensAndTheSliderBrightensIt)
+{
+    switch (XvfbChild::RunUnderXvfb("VerbeloWindowXvfb.APictureOnTheCommandLine*")) {
+    case XvfbChild::Where::Unavailable:
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    case XvfbChild::Where::Parent:
+        return;
+    case XvfbChild::Where::Child:
+        break;
+    }
+    EventLoop::Ensure(); // a Qt application of our own, for the screenshots
+    TempDir dir;
+    writePicture(dir.file("pictures/photo.jpg"), 640, 480, "JPG", 3);
+    QProcess program;
+    program.start(VERBELO_PROGRAM, {"--state", QString::fromStdString(dir.file("state")),
+                                    QString::fromStdString(dir.file("pictures/photo.jpg"))});
+    ASSERT_TRUE(program.waitForStarted());
+    // The program's window, found by its process.
+    QString window;
+    for (int i = 0; i < 100 && window.isEmpty(); ++i) {
+        QProcess search;
+        search.start("xdotool",
+                     {"search", "--onlyvisible", "--pid", QString::number(program.processId())});
+        search.waitForFinished();
+        window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        if (window.isEmpty()) QThread::msleep(100);
+    }
+    ASSERT_FALSE(window.isEmpty()) << program.readAllStandardError().toStdString();
+    const auto shot = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(window.toULongLong())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    // The picture fills the width: 640 x 480 fitted into 240 wide is 180 high, centred.
+    const QRect picture(40, 300, 400, 200); // physical pixels at scale 2, clear of the overlay
+    const auto meanGrey = [&](const QImage& image) {
+        double sum = 0;
+        for (int y = picture.top(); y <= picture.bottom(); y += 4)
+            for (int x = picture.left(); x <= picture.right(); x += 4)
+                sum += qGray(image.pixel(x, y));
+        return sum / ((picture.width() / 4 + 1) * (picture.height() / 4 + 1));
+    };
+    QImage before;
+    for (int i = 0; i < 100; ++i) { // until the picture is on the screen
+        before = shot();
+        if (meanGrey(before) > 40) break;
+        QThread::msleep(100);
+    }
+    ASSERT_GT(meanGrey(before), 40) << "the picture is not shown";
+    before.save(QDir::temp().filePath("verbelo-editor-before.png"));
+    // Drag the slider's knob (value 100, at x 125..144 of the screen) to the right.
+    QProcess drag;
+    drag.start("xdotool", {"mousemove", "--window", window, "270", "672", "mousedown", "1",
+                           "mousemove", "--window", window, "290", "672", "mousemove", "--window",
+                           window, "310", "672", "mouseup", "1"});
+    drag.waitForFinished();
+    QImage after;
+    for (int i = 0; i < 50; ++i) {
+        QThread::msleep(100);
+        after = shot();
+        if (meanGrey(after) > meanGrey(before) + 5) break;
+    }
+    after.save(QDir::temp().filePath("verbelo-editor-after.png"));
+    std::printf("screenshots: %s, %s\n",
+                qPrintable(QDir::temp().filePath("verbelo-editor-before.png")),
+                qPrintable(QDir::temp().filePath("verbelo-editor-after.png")));
+    EXPECT_GT(meanGrey(after), meanGrey(before) + 5) << "brighter after the slider moved right";
+    ::kill(pid_t(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 0);
 }

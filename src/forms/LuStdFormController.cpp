@@ -1,0 +1,493 @@
+// The edit controller: the two pictures, the requests to the worker and what its answers do.
+//
+// A request is posted before anything changes: only a posted request takes its bitmap out of
+// its field and makes the editor busy, so a refused one leaves the editor as it was. While
+// busy, every entry point that would start a request, drop a picture or load another refuses,
+// so the worker never holds a bitmap that the form deletes.
+#include "forms/LuStdForm.h"
+
+#include "app/ReceivedList.h"
+#include "imaging/Bitmaps.h"
+#include "imaging/Files.h"
+#include "pipeline/LuFilterProcessor.h"
+#include "platform/base/ArrayList.h"
+#include "platform/base/Integer.h"
+#include "widgets/LuMultiPopup.h"
+#include "widgets/LuSlider.h"
+#include "widgets/LuToggler.h"
+
+#include <utility>
+
+using namespace Osp;
+using namespace LuFunctions;
+using Base::IsFailed;
+using Base::String;
+using Base::Collection::IList;
+using Graphics::Bitmap;
+using Graphics::Dimension;
+using Graphics::Rectangle;
+
+namespace {
+
+// The user event that carries a request to the worker (the worker does not look at it).
+constexpr long REQUEST_EVENT = 1;
+
+// Steps that change the working picture itself.
+constexpr int ORG_CHANGING = FILTER_ROTATE_CW | FILTER_ROTATE_CCW | FILTER_FLIP_H | FILTER_FLIP_V |
+                             FILTER_NEGATIVE | FILTER_NONREVERSIBLE;
+
+const char* const UNKNOWN_ERROR = "Unknown processing error!";
+
+Dimension sizeOf(const Bitmap& bmp)
+{
+    return Dimension(bmp.GetWidth(), bmp.GetHeight());
+}
+
+// Takes the bitmap out of `bmp`, which the caller then owns.
+Bitmap* take(Bitmap*& bmp)
+{
+    return std::exchange(bmp, nullptr);
+}
+
+} // namespace
+
+bool LuStdForm::post(const LuFilterSettings& request)
+{
+    if (!mFilterProcessor) return false;
+    auto* list = new Base::Collection::ArrayList();
+    if (IsFailed(list->Construct(10))) {
+        delete list;
+        return false;
+    }
+    auto* copy = new LuFilterSettings(request);
+    if (IsFailed(list->Add(copy))) {
+        delete copy;
+        delete list;
+        return false;
+    }
+    // A refused post deletes the list and the record, never a record's bitmaps.
+    return !IsFailed(mFilterProcessor->SendUserEvent(REQUEST_EVENT, list));
+}
+
+bool LuStdForm::process(const Bitmap* src, Bitmap* dst)
+{
+    LuFilterSettings request(mFilterSettings);
+    request.mSrcBmp = src;
+    request.mDstBmp = dst;
+    return post(request);
+}
+
+bool LuStdForm::postWith(int ids, const Bitmap* src, Bitmap* dst)
+{
+    const int before = mFilterSettings.mFilterIds;
+    mFilterSettings.mFilterIds = ids;
+    if (process(src, dst)) return true;
+    mFilterSettings.mFilterIds = before;
+    return false;
+}
+
+bool LuStdForm::startRebuild(const LuFilterSettings& request, bool forgetStored, bool resetView)
+{
+    if (mBusy || !post(request)) return false;
+    unload(forgetStored);
+    mFilterSettings = request;
+    if (resetView) {
+        invalidateScreenRects();
+        mRequestDim = Dimension(-1, -1);
+    }
+    // The controls show the values the rebuilt picture will have.
+    mActiveFilterUI = -1;
+    activateNextFilterUI(false);
+    if (mAutToggler) mAutToggler->toggleTo(mFilterSettings.mAuto, false);
+    if (mAwbToggler) mAwbToggler->toggleTo(mFilterSettings.mWhiteBalance, false);
+    toggleProgress(true);
+    updateControlsShowState();
+    return true;
+}
+
+bool LuStdForm::setBmp(const String& path)
+{
+    // Checked first: a picture that cannot be opened leaves the current one on the screen.
+    if (mBusy || !supportedImgAt(path)) return false;
+    LuFilterSettings request;
+    request.mFilterIds = FILTER_LOAD;
+    request.mLoadPath = path;
+    request.mPixelFormat = mGlobal.getUseHiCol() ? Graphics::BITMAP_PIXEL_FORMAT_ARGB8888
+                                                 : Graphics::BITMAP_PIXEL_FORMAT_RGB565;
+    return startRebuild(request, true, false);
+}
+
+void LuStdForm::openPicture(const String& path)
+{
+    if (setBmp(path)) return;
+    if (!supportedImgAt(path))
+        showNote("IDS_FILE_UNSUPPORTED_IMG");
+    else if (!mBusy)
+        showError(UNKNOWN_ERROR);
+}
+
+bool LuStdForm::setBmp(Bitmap* bmp, const Dimension& oldDim)
+{
+    resetTouchStuff();
+    delete mBmpDisplay;
+    mBmpDisplay = nullptr;
+    delete mBmpOverlay;
+    mBmpOverlay = nullptr;
+    if (!bmp) {
+        delete mBmpOrg;
+        mBmpOrg = nullptr;
+        invalidateScreenRects();
+        return false;
+    }
+    // The zoom and pan survive an operation that keeps the picture's size.
+    if (bmp->GetWidth() != oldDim.width || bmp->GetHeight() != oldDim.height)
+        invalidateScreenRects();
+    delete mBmpOrg;
+    mBmpOrg = bmp;
+    mBmpDisplay = getCopy(*bmp);
+    if (!mBmpDisplay) {
+        delete mBmpOrg;
+        mBmpOrg = nullptr;
+        invalidateScreenRects();
+        return false;
+    }
+    const int o = oI();
+    if (mViewRect[o] == invalidRect) mViewRect[o] = getHomeViewRect(sizeOf(*bmp));
+    RequestRedraw(true);
+    return true;
+}
+
+void LuStdForm::unload(bool forgetStored)
+{
+    // The worker may be reading mBmpOrg or holding the other picture.
+    if (mBusy) return;
+    mFilterSettings.reset();
+    mNegative = false;
+    mFlipRotate = LuStdSettings::RF_NONE;
+    mIrreversibleLog.RemoveAll();
+    if (forgetStored) mStaticStdSettings.reset();
+    mActiveFilterUI = -1;
+    activateNextFilterUI(false);
+    if (mAutToggler) mAutToggler->toggleTo(mFilterSettings.mAuto, false);
+    if (mAwbToggler) mAwbToggler->toggleTo(mFilterSettings.mWhiteBalance, false);
+    showNoPicture();
+}
+
+void LuStdForm::showNoPicture()
+{
+    for (Bitmap** bmp :
+         {&mBmpOrg, &mBmpDisplay, &mScreenCache[0], &mScreenCache[1], &mBmpOverlay}) {
+        delete *bmp;
+        *bmp = nullptr;
+    }
+    resetTouchStuff();
+    setControlsShowState(false);
+    if (mLabelNoImg) mLabelNoImg->SetShowState(true);
+    mGlobal.setImgLoadState(false);
+    RequestRedraw(true);
+}
+
+void LuStdForm::restoreDisplayFromOrg()
+{
+    delete mBmpDisplay;
+    mBmpDisplay = mBmpOrg ? getCopy(*mBmpOrg) : nullptr;
+    delete mBmpOverlay;
+    mBmpOverlay = nullptr;
+    if (!mBmpDisplay) {
+        showNoPicture();
+        return;
+    }
+    RequestRedraw(true);
+}
+
+bool LuStdForm::processImmediateFilters()
+{
+    if (mBusy || !mBmpOrg || !mBmpDisplay) return false;
+    if (!postWith(FILTER_GRADATION | FILTER_SATURATION, mBmpOrg, mBmpDisplay)) return false;
+    mRequestDim = sizeOf(*mBmpDisplay);
+    mBmpDisplay = nullptr; // the worker's until the answer
+    toggleProgress(true);
+    return true;
+}
+
+bool LuStdForm::processOrgChangingFilter(LuFilterId id)
+{
+    if (mBusy || !mBmpOrg) return false;
+    if (!postWith(id, nullptr, mBmpOrg)) return false;
+    mRequestDim = sizeOf(*mBmpOrg); // the size before the operation
+    mBmpOrg = nullptr;
+    delete mBmpDisplay;
+    mBmpDisplay = nullptr;
+    toggleProgress(true);
+    return true;
+}
+
+bool LuStdForm::processHighSpeedSaving()
+{
+    if (mBusy || !mBmpDisplay) return false;
+    if (!postWith(FILTER_SAVE, nullptr, mBmpDisplay)) return false;
+    mRequestDim = sizeOf(*mBmpDisplay);
+    mBmpDisplay = nullptr;
+    toggleProgress(true);
+    return true;
+}
+
+bool LuStdForm::toIDsAndBmp(IList* list, int& ids, Bitmap*& bmp) const
+{
+    ids = 0;
+    bmp = nullptr;
+    if (!list) return false;
+    const ReceivedList owned(list);
+    const auto* first =
+        list->GetCount() > 0 ? dynamic_cast<const Base::Integer*>(list->GetAt(0)) : nullptr;
+    if (!first) return false;
+    ids = first->ToInt();
+    if (list->GetCount() > 1) {
+        bmp = dynamic_cast<Bitmap*>(list->GetAt(1));
+        if (bmp) list->RemoveAt(1, false); // the caller's; the rest goes with the list
+    }
+    return true;
+}
+
+void LuStdForm::OnUserEventReceivedN(Base::Runtime::RequestId id, IList* list)
+{
+    switch (id) {
+    case mIdPopupDone:
+        ReceivedList(list).reset();
+        answerPopup();
+        return;
+    case mIdOpenPendingQuestion:
+        ReceivedList(list).reset();
+        openPendingQuestion();
+        return;
+    case LuSlider::VALUE_EVENT_ID:
+        // The value in the list is not used: the slider itself is read.
+        ReceivedList(list).reset();
+        syncToSlider();
+        return;
+    default:
+        takeAnswer(id, list);
+    }
+}
+
+void LuStdForm::takeAnswer(long answerId, IList* list)
+{
+    struct Answer
+    {
+        long id;
+        void (LuStdForm::*handle)(int ids, Bitmap*& bmp);
+    };
+    static const Answer answers[] = {
+        {LuFilterProcessor::ANSWER_FAILED, &LuStdForm::onAnswerFailed},
+        {LuFilterProcessor::ANSWER_LOAD_OUT_OF_MEMORY, &LuStdForm::onAnswerOutOfMemory},
+        {LuFilterProcessor::ANSWER_DONE, &LuStdForm::onAnswerDone},
+        {LuFilterProcessor::ANSWER_LOADED, &LuStdForm::onAnswerLoaded},
+    };
+    const Answer* answer = nullptr;
+    for (const Answer& a : answers)
+        if (a.id == answerId) answer = &a;
+    if (!answer) {
+        if (list) ReceivedList(list).reset();
+        return;
+    }
+    int ids = 0;
+    Bitmap* bmp = nullptr;
+    toIDsAndBmp(list, ids, bmp);
+    (this->*answer->handle)(ids, bmp);
+    delete bmp; // what the answer did not keep
+    // The stored edit is always the last finished state, never a half-done request.
+    mStaticStdSettings = getStdSettings();
+}
+
+void LuStdForm::onAnswerFailed(int ids, Bitmap*& bmp)
+{
+    toggleProgress(false);
+    showError(UNKNOWN_ERROR);
+    // A save gives its picture back unchanged; the immediate filters' source is still here;
+    // a picture-changing request or a load leaves nothing to show.
+    if ((ids & FILTER_SAVE) && bmp) {
+        delete mBmpDisplay;
+        mBmpDisplay = take(bmp);
+        RequestRedraw(true);
+    } else if (mBmpOrg) {
+        restoreDisplayFromOrg();
+    } else {
+        showNoPicture();
+    }
+}
+
+void LuStdForm::onAnswerOutOfMemory(int, Bitmap*&)
+{
+    toggleProgress(false);
+    mPopup->showMessage(getResStr("IDS_ERROR"), getResStr("IDS_STD_NOMEMFORLOAD"), 0);
+    showNoPicture();
+}
+
+void LuStdForm::onAnswerLoaded(int ids, Bitmap*& bmp)
+{
+    toggleProgress(false);
+    if (!installReturned(ids, bmp, false)) return;
+    mGlobal.setImgLoadState(true);
+    if (mLabelNoImg) mLabelNoImg->SetShowState(false);
+    processImmediateFilters();
+}
+
+void LuStdForm::onAnswerDone(int ids, Bitmap*& bmp)
+{
+    toggleProgress(false);
+    if (ids & FILTER_SAVE) {
+        if (!bmp) return onAnswerFailed(ids, bmp);
+        const String saved = mFilterSettings.mSavePath;
+        mPopup->showMessage(getResStr("IDS_STD_IMGSAVEDTO"), saved, 0);
+        mLastSaveDir = getAbsDirPath(saved);
+        mFilterSettings.mSavePath.Clear();
+        delete mBmpDisplay;
+        mBmpDisplay = take(bmp);
+        RequestRedraw(true);
+        return;
+    }
+    if (ids & ORG_CHANGING) {
+        if (installReturned(ids, bmp, true)) processImmediateFilters();
+        return;
+    }
+    // The immediate filters: a success without the picture is a failure.
+    if (!bmp) return onAnswerFailed(ids, bmp);
+    delete mBmpOverlay;
+    mBmpOverlay = nullptr;
+    delete mBmpDisplay;
+    mBmpDisplay = take(bmp);
+    RequestRedraw(true);
+}
+
+bool LuStdForm::installReturned(int ids, Bitmap*& bmp, bool convert)
+{
+    if (!bmp) {
+        // Only sharpening's own new picture can go missing on the way, for want of memory.
+        showError((ids & FILTER_NONREVERSIBLE) ? getResStr("IDS_STD_NOMEMFORLOAD")
+                                               : String(UNKNOWN_ERROR));
+        showNoPicture();
+        return false;
+    }
+    mFilterSettings.mFilterIds = ids;
+    updateFilterLog(convert, convert ? mRequestDim : Dimension(-1, -1));
+    if (!setBmp(take(bmp), mRequestDim)) {
+        // The display copy is the only thing setBmp allocates.
+        showError(getResStr("IDS_STD_NOMEMFORLOAD"));
+        showNoPicture();
+        return false;
+    }
+    return true;
+}
+
+void LuStdForm::answerPopup()
+{
+    if (!mPopup) return;
+    mPopup->hideOnNextDraw();
+    RequestRedraw(true);
+    if (mPopup->getMode() != LuMultiPopup::OK_CANCEL) return;
+
+    // What each question does with its two answers; null: nothing.
+    struct PopupAnswer
+    {
+        signed char action;
+        void (LuStdForm::*onOk)();
+        void (LuStdForm::*onCancel)();
+    };
+    static const PopupAnswer answers[] = {
+        {0, &LuStdForm::confirmScale, nullptr},
+        {2, &LuStdForm::confirmCrop, nullptr},
+        {3, &LuStdForm::resumeAsked, &LuStdForm::forgetStoredEdit},
+        {4, &LuStdForm::loadPending, &LuStdForm::resumeUnlessLoaded},
+        {5, &LuStdForm::confirmUnload, nullptr},
+    };
+    const bool ok = mPopup->getOkCancelResult();
+    const signed char action = mPopupAction;
+    mPopupAction = -1;
+    for (const PopupAnswer& a : answers) {
+        if (a.action != action) continue;
+        if (auto run = ok ? a.onOk : a.onCancel) (this->*run)();
+        break;
+    }
+    if (action == 4) mPendingImgPath.Clear();
+    mPopupRect = LuFunctions::invalidRect;
+}
+
+void LuStdForm::confirmScale()
+{
+    mFilterSettings.mNonReversible.RemoveAll();
+    mFilterSettings.mNonReversible.Enqueue(
+        Rectangle(mPopupRect.width, mPopupRect.height, NR_SCALE, NR_SCALE));
+    if (!processOrgChangingFilter(FILTER_NONREVERSIBLE)) showError("Could not start scaling!");
+}
+
+void LuStdForm::confirmCrop()
+{
+    if (mPopupRect == LuFunctions::invalidRect) {
+        showError("Rectangle to crop is invalid!");
+        return;
+    }
+    mFilterSettings.mNonReversible.RemoveAll();
+    mFilterSettings.mNonReversible.Enqueue(mPopupRect);
+    if (!processOrgChangingFilter(FILTER_NONREVERSIBLE)) showError("Could not start cropping!");
+}
+
+void LuStdForm::resumeAsked()
+{
+    resume(true);
+}
+
+void LuStdForm::forgetStoredEdit()
+{
+    mStaticStdSettings.reset();
+}
+
+void LuStdForm::loadPending()
+{
+    openPicture(mPendingImgPath);
+}
+
+void LuStdForm::resumeUnlessLoaded()
+{
+    // With a picture on the screen the new path is simply dropped.
+    if (!mBmpOrg && !mBusy) resume(false);
+}
+
+void LuStdForm::confirmUnload()
+{
+    unload(true);
+}
+
+void LuStdForm::showError(const String& text)
+{
+    if (mPopup) mPopup->showMessage(getResStr("IDS_ERROR"), text, 0);
+}
+
+void LuStdForm::showNote(const String& textKey)
+{
+    if (mPopup) mPopup->showMessage(getResStr("IDS_INFO"), getResStr(textKey), 3);
+}
+
+Base::result LuStdForm::OnTerminating()
+{
+    // The worker goes first: it may be reading mBmpOrg. Its queued requests and undelivered
+    // answers are deleted with their bitmaps.
+    delete mFilterProcessor;
+    mFilterProcessor = nullptr;
+    for (Bitmap** bmp :
+         {&mBmpDisplay, &mBmpOrg, &mScreenCache[0], &mScreenCache[1], &mBmpOverlay}) {
+        delete *bmp;
+        *bmp = nullptr;
+    }
+    delete mPopup;
+    mPopup = nullptr;
+    delete mOptionMenu;
+    mOptionMenu = nullptr;
+    if (mWaitAnimFrames) mWaitAnimFrames->RemoveAll(true);
+    delete mWaitAnimFrames;
+    mWaitAnimFrames = nullptr;
+    delete mAutToggler;
+    mAutToggler = nullptr;
+    delete mAwbToggler;
+    mAwbToggler = nullptr;
+    return Base::E_SUCCESS;
+}
