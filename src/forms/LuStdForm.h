@@ -5,9 +5,10 @@
 //
 // One class, one file per concern:
 //   LuStdFormControls.cpp     construction, OnInitializing, the option menu, switching on/off
-//   LuStdFormController.cpp   the pictures, requests to the worker and its answers, unload
+//   LuStdFormController.cpp   the pictures, requests to the worker and its answers, the
+//                             popup's answers, unload
 //   LuStdFormLog.cpp          the edit record kept up to date, undo and resume
-//   LuStdFormCommands.cpp     soft keys, buttons and menu items, the popup's answers
+//   LuStdFormCommands.cpp     soft keys, buttons and menu items
 //   LuStdFormViewTouch.cpp    view rectangles, pan, pinch, double and long press, 100 %
 //   LuStdFormCrop.cpp         crop mode
 //   LuStdFormAdjustments.cpp  the slider and the adjustment buttons, show and hide rules
@@ -103,8 +104,8 @@ public:
     static constexpr int ID_OPTIONMENU_VIEW_HELP = 344;
     static constexpr int ID_OPTIONMENU_ONLINE = 350;
     static constexpr int ID_OPTIONMENU_ONLINE_BLOG = 351;
-    static constexpr int ID_OPTIONMENU_ONLINE_FACEBOOK = 352;
-    static constexpr int ID_OPTIONMENU_ONLINE_YOUTUBE = 353;
+    static constexpr int ID_OPTIONMENU_ONLINE_COMMUNITY = 352;
+    static constexpr int ID_OPTIONMENU_ONLINE_VIDEOS = 353;
     static constexpr int ID_OPTIONMENU_ABOUT = 360;
     static constexpr int ID_OPTIONMENU_HINTS = 370;
     // Crop grab flags of a touch.

@@ -77,8 +77,8 @@ void LuStdForm::OnActionPerformed(const Ui::Control&, int actionId)
         {ID_OPTIONMENU_VIEW_HELP, NOTHING, false, nullptr, "IDS_STD_LINKHELPVIEW"},
         {ID_OPTIONMENU_ONLINE, NOTHING, false, nullptr, nullptr},
         {ID_OPTIONMENU_ONLINE_BLOG, NOTHING, false, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_ONLINE_FACEBOOK, NOTHING, false, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_ONLINE_YOUTUBE, NOTHING, false, &LuStdForm::onNotYet, nullptr},
+        {ID_OPTIONMENU_ONLINE_COMMUNITY, NOTHING, false, &LuStdForm::onNotYet, nullptr},
+        {ID_OPTIONMENU_ONLINE_VIDEOS, NOTHING, false, &LuStdForm::onNotYet, nullptr},
         {ID_OPTIONMENU_ABOUT, NOTHING, false, nullptr, "IDS_STD_LINKABOUT"},
         {ID_OPTIONMENU_HINTS, NOTHING, false, nullptr, "IDS_STD_LINKHINTS"},
     };
@@ -142,7 +142,7 @@ void LuStdForm::onInfo()
         text += "x";
         text.Append(file.height);
     }
-    mPopup->showMessage(LuFunctions::getResStr("IDS_INFO"), text, 0);
+    if (mPopup) mPopup->showMessage(LuFunctions::getResStr("IDS_INFO"), text, 0);
 }
 
 void LuStdForm::onNotYet()

@@ -319,7 +319,7 @@ void LuStdForm::onAnswerFailed(int ids, Bitmap*& bmp)
 void LuStdForm::onAnswerOutOfMemory(int, Bitmap*&)
 {
     toggleProgress(false);
-    mPopup->showMessage(getResStr("IDS_ERROR"), getResStr("IDS_STD_NOMEMFORLOAD"), 0);
+    showError(getResStr("IDS_STD_NOMEMFORLOAD"));
     showNoPicture();
 }
 
@@ -338,7 +338,7 @@ void LuStdForm::onAnswerDone(int ids, Bitmap*& bmp)
     if (ids & FILTER_SAVE) {
         if (!bmp) return onAnswerFailed(ids, bmp);
         const String saved = mFilterSettings.mSavePath;
-        mPopup->showMessage(getResStr("IDS_STD_IMGSAVEDTO"), saved, 0);
+        if (mPopup) mPopup->showMessage(getResStr("IDS_STD_IMGSAVEDTO"), saved, 0);
         mLastSaveDir = getAbsDirPath(saved);
         mFilterSettings.mSavePath.Clear();
         delete mBmpDisplay;

@@ -70,8 +70,8 @@ const MenuEntry MENU[] = {
     {true, "IDS_HELP", nullptr, LuStdForm::ID_OPTIONMENU_VIEW_HELP},
     {false, nullptr, "Online", LuStdForm::ID_OPTIONMENU_ONLINE},
     {true, nullptr, "Blog", LuStdForm::ID_OPTIONMENU_ONLINE_BLOG},
-    {true, nullptr, "Community", LuStdForm::ID_OPTIONMENU_ONLINE_FACEBOOK},
-    {true, nullptr, "Videos", LuStdForm::ID_OPTIONMENU_ONLINE_YOUTUBE},
+    {true, nullptr, "Community", LuStdForm::ID_OPTIONMENU_ONLINE_COMMUNITY},
+    {true, nullptr, "Videos", LuStdForm::ID_OPTIONMENU_ONLINE_VIDEOS},
     {false, "IDS_STD_ABOUT", nullptr, LuStdForm::ID_OPTIONMENU_ABOUT},
     {false, "IDS_STD_HINTS", nullptr, LuStdForm::ID_OPTIONMENU_HINTS},
 };

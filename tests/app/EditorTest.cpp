@@ -9,6 +9,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/ui/controls/OptionMenu.h"
 #include "support/TempDir.h"
+#include "support/TestData.h"
 #include "widgets/LuSlider.h"
 
 #include <filesystem>
@@ -196,8 +197,8 @@ TEST_F(Editor, EveryAdjustmentButtonGivesThePictureTheToolMakesOfTheSameEdit)
 TEST_F(Editor, ARealPhotoOpensAtItsWorkingSizeAndAdjustsAsTheToolDoes)
 {
     REQUIRE_TESTDATA();
-    // High colour holds at most 2,457,600 pixels, so the 2560 x 1600 photo opens smaller;
-    // high resolution opens it whole in 16 bits.
+    // High colour holds at most 2,457,600 pixels, so the 2560 x 1600 photo opens in a box of
+    // about that many with its aspect ratio; high resolution opens it whole in 16 bits.
     struct Row
     {
         bool highColour;
@@ -205,7 +206,7 @@ TEST_F(Editor, ARealPhotoOpensAtItsWorkingSizeAndAdjustsAsTheToolDoes)
         Graphics::BitmapPixelFormat format;
     };
     const Row rows[] = {
-        {true, 1983, 1239, Graphics::BITMAP_PIXEL_FORMAT_ARGB8888},
+        {true, 1980, 1238, Graphics::BITMAP_PIXEL_FORMAT_ARGB8888},
         {false, 2560, 1600, Graphics::BITMAP_PIXEL_FORMAT_RGB565},
     };
     for (const Row& row : rows) {
