@@ -14,26 +14,12 @@ using Osp::Graphics::Rectangle;
 
 namespace {
 
-constexpr int kLevelMin = 0;
-constexpr int kLevelMax = 200;
-
 struct NamedFormat
 {
     const char* name;
     std::uint8_t format;
 };
 constexpr NamedFormat kFormats[] = {{"argb8888", 2}, {"rgb565", 1}};
-
-constexpr int kFlipRotateStates[] = {0, 1, 2, 3, 4, 5, 8, 9};
-
-// What the editor records: the width field names the operation.
-bool isRecordableEntry(const Rectangle& r)
-{
-    if (r.width >= 0) return r.x >= 0 && r.y >= 0 && r.width >= 1 && r.height >= 1;
-    if (r.width == LuFunctions::NR_SCALE) return r.x >= 1 && r.y >= 1 && r.height == -1;
-    if (r.width >= LuFunctions::NR_EDGES) return r.x == 0 && r.y == 0 && r.height == r.width;
-    return false;
-}
 
 } // namespace
 
@@ -52,7 +38,8 @@ bool parseInt(const std::string& text, int& out)
 bool parseLevel(const std::string& text, int& out)
 {
     int value = 0;
-    if (!parseInt(text, value) || value < kLevelMin || value > kLevelMax) return false;
+    if (!parseInt(text, value) || value < LuFunctions::LEVEL_MIN || value > LuFunctions::LEVEL_MAX)
+        return false;
     out = value;
     return true;
 }
@@ -68,9 +55,7 @@ bool parseFlipRotate(const std::string& text, LuStdSettings::LuRotateFlip& out)
 {
     int value = 0;
     if (!parseInt(text, value)) return false;
-    if (std::find(std::begin(kFlipRotateStates), std::end(kFlipRotateStates), value) ==
-        std::end(kFlipRotateStates))
-        return false;
+    if (!LuFunctions::isFlipRotateState(value)) return false;
     out = static_cast<LuStdSettings::LuRotateFlip>(value);
     return true;
 }
@@ -105,7 +90,7 @@ bool parseOpsText(const std::string& text, QueueT<Rectangle>& out)
     for (int i = 0; i < list.GetCount(); ++i) {
         Rectangle r;
         list.GetAt(i, r);
-        if (!isRecordableEntry(r)) return false;
+        if (!LuFunctions::isRecordableOp(r)) return false;
     }
     out = list;
     return true;

@@ -15,6 +15,9 @@ void LuStdForm::loadSettings(const AppRegistry& reg)
     LuFunctions::settingsLoad(STR_APPREG_SHOWHIDEOVERLAYINFOS, mStaticShowOverlayInfos, reg);
     LuFunctions::settingsLoad(STR_APPREG_SHOWHIDECONTROLS, mStaticShowOverlayControls, reg);
     LuFunctions::settingsLoad(mStaticStdSettings, reg);
+    // The registry is a file anyone may edit: an edit the editor could not have made is
+    // dropped whole rather than replayed in part.
+    if (!LuFunctions::isWithinRange(mStaticStdSettings)) mStaticStdSettings.reset();
 }
 
 bool LuStdForm::writeSettings(AppRegistry& reg)

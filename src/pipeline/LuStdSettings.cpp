@@ -87,4 +87,35 @@ LuStdSettings::LuRotateFlip composeFlipRotate(LuStdSettings::LuRotateFlip state,
     return state;
 }
 
+bool isFlipRotateState(int state)
+{
+    static constexpr int states[] = {0, 1, 2, 3, 4, 5, 8, 9};
+    for (int s : states)
+        if (s == state) return true;
+    return false;
+}
+
+bool isRecordableOp(const Osp::Graphics::Rectangle& r)
+{
+    // The width field names the operation.
+    if (r.width >= 0) return r.x >= 0 && r.y >= 0 && r.width >= 1 && r.height >= 1;
+    if (r.width == NR_SCALE) return r.x >= 1 && r.y >= 1 && r.height == -1;
+    if (r.width >= NR_EDGES) return r.x == 0 && r.y == 0 && r.height == r.width;
+    return false;
+}
+
+bool isWithinRange(const LuStdSettings& s)
+{
+    for (int level : {s.mBrightness, s.mGamma, s.mContrast, s.mSaturation})
+        if (level < LEVEL_MIN || level > LEVEL_MAX) return false;
+    if ((s.mPixelFormat != 1 && s.mPixelFormat != 2) || !isFlipRotateState(s.mFlipRotate))
+        return false;
+    for (int i = 0; i < s.mNonReversible.GetCount(); ++i) {
+        Osp::Graphics::Rectangle op;
+        s.mNonReversible.GetAt(i, op);
+        if (!isRecordableOp(op)) return false;
+    }
+    return true;
+}
+
 } // namespace LuFunctions

@@ -58,6 +58,18 @@ public:
     Osp::Base::Collection::QueueT<Osp::Graphics::Rectangle> mNonReversible;
 };
 
+// Values an edit can hold: each adjustment 0..200.
+inline constexpr int LEVEL_MIN = 0;
+inline constexpr int LEVEL_MAX = 200;
+// One of the eight orientation states 0, 1, 2, 3, 4, 5, 8, 9.
+bool isFlipRotateState(int state);
+// An entry the editor records: a crop at x, y >= 0 of at least 1 x 1, a scale to at least
+// 1 x 1 (height -1), or a blur, sharpening or edge detection (x = y = 0, height = width).
+bool isRecordableOp(const Osp::Graphics::Rectangle& op);
+// True when every field holds a value the editor itself produces; a record from outside (the
+// registry) that fails this is not replayed.
+bool isWithinRange(const LuStdSettings& settings);
+
 // The state after applying one lossless step (RF_FLIP_H, RF_FLIP_V, RF_ROTATE_CW or
 // RF_ROTATE_CCW) to `state`: the group of the eight orientations of a rectangle. A state that
 // never occurs, or another step, gives the state back unchanged.

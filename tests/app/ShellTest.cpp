@@ -5,6 +5,7 @@
 #include "app/LuFormNames.h"
 #include "app/LuFormSwitcher.h"
 #include "imaging/Files.h"
+#include "pipeline/LuStdSettings.h"
 #include "platform/app/AppRegistry.h"
 #include "platform/base/ArrayList.h"
 
@@ -263,4 +264,40 @@ TEST_F(Shell, TheEditorAsLastAndBeforeFormStartsAndAnEmptyTargetLeadsToTheBrowse
                              EXPECT_EQ(verbelo().getBeforeForm(), LuFormNames::STD_FORM);
                          }),
               Base::E_SUCCESS);
+}
+
+TEST_F(Shell, AStoredEditTheEditorCouldNotHaveMadeIsDroppedWhole)
+{
+    struct Case
+    {
+        const char* key;
+        int number;       // for int keys
+        const char* text; // for string keys (null: the number is stored)
+        bool kept;
+    };
+    const Case cases[] = {
+        {"funSTDSETBRIG", 150, nullptr, true},
+        {"funSTDSETBRIG", 5000, nullptr, false},
+        {"funSTDSETGAMM", -1, nullptr, false},
+        {"funSTDSETFLRO", 7, nullptr, false},
+        {"funSTDSETIRRV", 0, "0,0,-7,-7;", false},
+        {"funSTDSETIRRV", 0, "10,10,50,40;0,0,-2,-2;", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + (c.text ? c.text : std::to_string(c.number)));
+        resetSettings();
+        Driver driver;
+        LuFunctions::LuStdSettings stored;
+        stored.mPath = "/Media/Images/a.jpg";
+        runVerbelo(
+            driver, [&] {},
+            [&](App::AppRegistry& r) {
+                ASSERT_TRUE(LuFunctions::settingsWrite(stored, r));
+                if (c.text)
+                    r.Set(c.key, String(c.text));
+                else
+                    r.Set(c.key, c.number);
+            });
+        EXPECT_EQ(LuStdForm::mStaticStdSettings.mPath.IsEmpty(), !c.kept);
+    }
 }
