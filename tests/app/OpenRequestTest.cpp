@@ -1,10 +1,14 @@
 // Pictures dropped on the window: one inside the picture folders goes to the editor as a pick
 // does; a picture the editor cannot open, or a file outside the folders, gets a note.
 #include "BrowserSteps.h"
+#include "EditorSteps.h"
 
 #include "imaging/Files.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "support/TempDir.h"
+#include "support/TestData.h"
+
+#include <filesystem>
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -67,4 +71,48 @@ TEST_F(OpenRequest, ADroppedPictureGoesToTheEditorAndOthersGetANote)
                                                           "/Media/Images/photo.jpg"}));
                   }),
               Base::E_SUCCESS);
+}
+
+TEST_F(OpenRequest, EveryDamagedPictureDroppedOnTheEditorLeavesItUsable)
+{
+    REQUIRE_TESTDATA();
+    LuFileForm::mStaticShowModeHint = false;
+    Driver driver;
+    const std::vector<std::string> damaged = TestData::FilesIn("corrupt/jpg");
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+        std::filesystem::copy_file(damaged[i],
+                                   driver.PicturesDir() + "/d" + std::to_string(i) + ".jpg");
+    writePicture(driver.PicturesDir() + "/good.jpg", 64, 48);
+    // Whatever a drop shows is closed at once: the sweep is about the editor surviving.
+    const auto closePopups = [] {
+        for (const LuMultiPopup* popup :
+             {fileForm()->getPopup(), editor() ? editor()->getPopup() : nullptr})
+            if (popup && popup->GetShowState()) const_cast<LuMultiPopup*>(popup)->hideOnNextDraw();
+    };
+    EXPECT_EQ(
+        driver.Run(Verbelo::CreateInstance,
+                   [&] {
+                       ASSERT_TRUE(driver.WaitUntil([&] { return browserShown(driver); }));
+                       for (std::size_t i = 0; i < damaged.size(); ++i) {
+                           SCOPED_TRACE(damaged[i]);
+                           drop(driver, driver.PicturesDir() + "/d" + std::to_string(i) + ".jpg");
+                           ASSERT_TRUE(
+                               driver.WaitUntil([] { return !editor() || !editor()->isBusy(); }));
+                           driver.Settle();
+                           closePopups();
+                       }
+                       drop(driver, driver.PicturesDir() + "/good.jpg");
+                       // A damaged file that still decodes is on the screen: the editor asks
+                       // before it loads another.
+                       driver.Settle();
+                       if (editorPopupShown()) {
+                           ASSERT_TRUE(tapEditorPopupButton(
+                               driver, LuFunctions::getResStr("IDS_STD_LOAD")));
+                       }
+                       ASSERT_TRUE(driver.WaitUntil(editorAtRest))
+                           << "busy " << (editor() && editor()->isBusy()) << ", popup "
+                           << (editorPopupShown() ? editorPopupText() : "none");
+                       EXPECT_EQ(editor()->getOrgBmp()->GetWidth(), 64);
+                   }),
+        Base::E_SUCCESS);
 }
