@@ -17,32 +17,26 @@
 // repeated in one process (the program itself makes it inside Execute); its cost is printed
 // apart.
 #include "app/LuFormNames.h"
-#include "app/Verbelo.h"
 #include "forms/LuFileForm.h"
 #include "forms/LuWebForm.h"
 #include "imaging/Files.h"
-#include "platform/app/AppRegistry.h"
-#include "platform/base/ArrayList.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopWindow.h"
-#include "platform/io/VirtualFolders.h"
-#include "platform/ui/ControlImpl.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/controls/Frame.h"
+#include "platform/ui/controls/Form.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QMouseEvent>
-#include <QTimer>
 
 #include "BenchReport.h"
+#include "FigureReport.h"
+#include "InProcessVerbelo.h"
+#include "PaintWatch.h"
+#include "ProcessMemory.h"
+#include "SharedPhotos.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,20 +45,17 @@
 #include <malloc.h>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using namespace Osp;
+using namespace bench;
 using Base::String;
-using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kScale = 2; // the desktop's default
 constexpr int kPhotoCount = 50;
 constexpr int kSmallCount = 1100; // more than the 1089 a listing may hold
 constexpr int kSmallWidth = 120, kSmallHeight = 90;
@@ -76,8 +67,6 @@ constexpr int kListingRounds = 9;
 constexpr double kScreenGoalMs = 50;
 constexpr double kIconBudgetMiB = 24;
 constexpr double kMemoryFactor = 1.5;
-constexpr int kWatchdogMs = 120000;
-constexpr int kWatchdogTickMs = 20;
 
 const char* const kTurboJpeg = "turbojpeg/scale1-8/50photos";
 const char* const kIcons = "loadAndScale/76x76/50photos";
@@ -85,172 +74,6 @@ const char* const kIcons = "loadAndScale/76x76/50photos";
 const char* const kPhotoFolder = "photos50";
 const char* const kSmallFolder = "small1100";
 constexpr int kPhotoItem = 0, kSmallItem = 1;
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// ---- the program and the screen ---------------------------------------------------------
-
-// The desktop host with a script as its main loop: the program ends in order when it returns.
-class ScriptHost : public Desktop::DesktopHost
-{
-public:
-    explicit ScriptHost(std::function<void()> script)
-        : DesktopHost(kScale), mScript(std::move(script))
-    {}
-    int Run() override
-    {
-        mScript();
-        return 0;
-    }
-    void Quit() override {} // the script decides when the program ends
-
-private:
-    std::function<void()> mScript;
-};
-
-ScriptHost* gHost = nullptr;
-
-Base::result RunVerbelo(const std::function<void()>& script)
-{
-    auto host = std::make_unique<ScriptHost>(script);
-    gHost = host.get();
-    App::Application::SetHost(std::move(host));
-    String name("verbelo");
-    Base::Collection::ArrayList args;
-    args.Construct(1);
-    args.Add(&name);
-    const Base::result r = App::Application::Execute(Verbelo::CreateInstance, &args);
-    args.RemoveAll(false);
-    gHost = nullptr;
-    return r;
-}
-
-Ui::Controls::Form* CurrentForm()
-{
-    Ui::Controls::Frame* frame = gHost ? gHost->GetFrame() : nullptr;
-    return frame ? frame->GetCurrentForm() : nullptr;
-}
-
-LuFileForm* FileForm()
-{
-    Ui::Controls::Frame* frame = gHost ? gHost->GetFrame() : nullptr;
-    return frame ? dynamic_cast<LuFileForm*>(frame->GetControl(LuFormNames::FILE_FORM)) : nullptr;
-}
-
-// True when the widget shows `control` or one of its children.
-bool Shows(QWidget* widget, const Ui::Control* control)
-{
-    const Ui::Control::Impl* impl = widget ? Ui::ControlOf(widget) : nullptr;
-    for (const Ui::Control* c = impl ? &impl->self : nullptr; c && control;
-         c = Ui::Control::Impl::Of(*c).parent)
-        if (c == control) return true;
-    return false;
-}
-
-// Watches the window's repaint passes (the outermost update request, expose or paint event)
-// and keeps the end of the first one that began with `ready` true and painted a widget that
-// `isTarget` accepts.
-class PaintWatch : public QObject
-{
-public:
-    PaintWatch(std::function<bool()> ready, std::function<bool(QWidget*)> isTarget)
-        : mReady(std::move(ready)), mIsTarget(std::move(isTarget))
-    {
-        qApp->installEventFilter(this);
-    }
-    ~PaintWatch() override { qApp->removeEventFilter(this); }
-
-    std::optional<Clock::time_point> drawnAt;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type != QEvent::UpdateRequest && type != QEvent::Expose && type != QEvent::Paint)
-            return false;
-        if (mInPass) {
-            if (mPassReady && type == QEvent::Paint && mIsTarget(qobject_cast<QWidget*>(object)))
-                mPassPainted = true;
-            return false;
-        }
-        if (drawnAt) return false;
-        mInPass = true;
-        mPassReady = mReady();
-        mPassPainted =
-            type == QEvent::Paint && mPassReady && mIsTarget(qobject_cast<QWidget*>(object));
-        object->event(event); // the pass itself, so that its end can be taken
-        mInPass = false;
-        if (mPassReady && mPassPainted) drawnAt = Clock::now();
-        return true;
-    }
-
-private:
-    std::function<bool()> mReady;
-    std::function<bool(QWidget*)> mIsTarget;
-    bool mInPass = false, mPassReady = false, mPassPainted = false;
-};
-
-// Sleeps in the event loop as the program's own loop does between events (the overload of
-// processEvents with a time limit would spin); the ticks only let the watchdog be seen.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = kWatchdogMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    QTimer tick;
-    tick.start(kWatchdogTickMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-// A mouse event at a logical point, to the widget under it, as the desktop delivers it.
-void SendMouse(QEvent::Type type, const Graphics::Point& at, Qt::MouseButtons buttons)
-{
-    QWidget* window = gHost->GetWindow();
-    const int s = Ui::Screen::GetScale();
-    const QPoint pos(at.x * s + s / 2, at.y * s + s / 2);
-    QWidget* target = window->childAt(pos);
-    if (!target) target = window;
-    const QPointF local = target->mapFrom(window, pos);
-    const QPointF global = window->mapToGlobal(pos);
-    QMouseEvent e(type, local, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
-}
-
-void TapItem(int index)
-{
-    const LuFileForm& form = *FileForm();
-    const Graphics::Rectangle client = form.GetClientAreaBounds();
-    const Graphics::Rectangle grid = form.getIconList()->GetBounds();
-    const Graphics::Rectangle item = form.getIconList()->GetItemBounds(index);
-    const Graphics::Point at(client.x + grid.x + item.x + item.width / 2,
-                             client.y + grid.y + item.y + item.height / 2);
-    SendMouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
-    SendMouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
-}
-
-// The browser shows `folder` with every one of `items` icons in place.
-bool Listed(const String& folder, int items)
-{
-    const LuFileForm* form = FileForm();
-    return form && CurrentForm() == form && LuFileForm::mStaticCurrentDirPath == folder &&
-           form->getPaths().GetCount() == items && form->getLastIconIndex() + 1 == items;
-}
-
-bool IsGrid(QWidget* widget)
-{
-    const LuFileForm* form = FileForm();
-    return form && Shows(widget, form->getIconList());
-}
 
 // Milliseconds from the tap on folder item `index` of /Media/Images until all `items` icons of
 // `folder` are drawn; 0 when that does not happen.
@@ -269,7 +92,7 @@ double TimeListing(int index, const String& folder, int items)
 // Up to /Media/Images (the soft key), its two folder icons in place.
 bool BackToPictures()
 {
-    gHost->GetWindow()->Perform(Desktop::DesktopWindow::Command::Softkey0);
+    Host()->GetWindow()->Perform(Desktop::DesktopWindow::Command::Softkey0);
     const bool ok = WaitFor([] { return Listed("/Media/Images", 2); });
     Settle();
     return ok;
@@ -294,33 +117,6 @@ const Ui::Controls::Form* WebForm()
     return dynamic_cast<LuWebForm*>(CurrentForm());
 }
 
-// ---- memory --------------------------------------------------------------------------------
-
-double ResidentMiB()
-{
-    long pages = 0, resident = 0;
-    std::ifstream statm("/proc/self/statm");
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
-}
-
-// The peak resident size since the last ResetPeak; -1 when the kernel does not tell.
-double PeakMiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return -1;
-}
-
-// Sets the peak resident size (VmHWM) back to the present one; false where that is refused.
-bool ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return bool(clear.flush());
-}
-
 // ---- the pictures ------------------------------------------------------------------------
 
 struct Folders
@@ -330,27 +126,6 @@ struct Folders
 
 std::vector<std::string> gPhotoFiles;    // the folder's copies, as the program names them
 std::vector<std::string> gPhotoContents; // their bytes, for the in-process decodes
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> SharedPhotos()
-{
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(VERBELO_TESTDATA "/photos", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 14 && name.compare(name.size() - 14, 14, "-2560x1600.jpg") == 0)
-            found.push_back(entry.path().string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-}
 
 bool CopyPhotos(const std::vector<std::string>& sources)
 {
@@ -399,16 +174,6 @@ bool MakeSmallPictures()
     return ok;
 }
 
-// Hints off, as after a person ticked "do not show again": popups would cover the grid.
-bool PrepareRegistry()
-{
-    App::AppRegistry reg;
-    if (Base::IsFailed(reg.Construct(gFolders.state + "/registry.sqlite"))) return false;
-    reg.Add(LuFileForm::STR_APPREG_SHOWMODEHINT, 0);
-    reg.Add(LuFileForm::STR_APPREG_SHOWBROWSEHINT, 0);
-    return !Base::IsFailed(reg.Save());
-}
-
 bool Prepare(bool withPhotos, const std::vector<std::string>& photos)
 {
     char root[] = "/tmp/verbelo-browserbench-XXXXXX";
@@ -424,12 +189,8 @@ bool Prepare(bool withPhotos, const std::vector<std::string>& photos)
     fs::create_directories(gFolders.photos);
     if (withPhotos && !CopyPhotos(photos)) return false;
     if (!MakeSmallPictures()) return false;
-    Io::VirtualFolders::UnmountAll();
-    Io::VirtualFolders::Mount("/Media/Images", gFolders.pictures);
-    Io::VirtualFolders::Mount("/Res", VERBELO_RES_DIR);
-    Io::VirtualFolders::SetStateDir(gFolders.state);
-    App::Application::Settings().registryFile = gFolders.state + "/registry.sqlite";
-    return PrepareRegistry();
+    MountFolders(gFolders.pictures, gFolders.state);
+    return PrepareRegistry(gFolders.state);
 }
 
 // ---- the yardsticks ----------------------------------------------------------------------
@@ -522,37 +283,6 @@ double GmMogrify()
 {
     return TimeCommand("MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1 gm mogrify -output-directory '" +
                        gFolders.out + "' -format ppm -size 152x152 -thumbnail 76x76 *.jpg");
-}
-
-// ---- the report --------------------------------------------------------------------------
-
-void Keep(Comparison& c, double ours, double theirs)
-{
-    if (ours <= 0 || theirs <= 0) return;
-    c.ours.push_back(ours);
-    c.theirs.push_back(theirs);
-    c.ratios.push_back(c.atMost ? ours / theirs : theirs / ours);
-}
-
-// A figure with an upper bound: the median of the rounds beside the bound, with their spread.
-bool ReportBelow(const std::string& name, const std::vector<double>& values, double goal,
-                 const char* unit)
-{
-    if (values.empty()) {
-        PrintFigure(name, 0, "not measured", "MISSED");
-        return false;
-    }
-    const double median = Median(values);
-    const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    char text[200];
-    std::snprintf(text, sizeof text, "rounds %.2f..%.2f %s, goal < %.0f %s", *low, *high, unit,
-                  goal, unit);
-    const char* verdict = median < goal ? "met" : "MISSED";
-    if (std::string(unit) == "ms")
-        PrintFigure(name, median, text, verdict);
-    else
-        std::printf("%-26s %9.4f %-3s %-66s %s\n", name.c_str(), median, unit, text, verdict);
-    return median < goal;
 }
 
 } // namespace
@@ -679,7 +409,7 @@ int main(int argc, char** argv)
     });
     benchmark::Shutdown();
 
-    std::printf("\nBrowserBench, offscreen at scale %d (median of the rounds)\n", kScale);
+    std::printf("\nBrowserBench, offscreen at scale %d (median of the rounds)\n", kDesktopScale);
     bool ok = run == Base::E_SUCCESS;
     if (withPhotos) {
         std::printf("%d copies of %zu photos of 2560 x 1600, tap to every icon drawn, one loader "

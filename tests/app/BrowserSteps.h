@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,20 @@ inline LuFileForm* fileForm()
 inline bool browserShown(const Driver& driver)
 {
     return driver.GetCurrentForm() && driver.GetCurrentForm() == fileForm();
+}
+
+// Verbelo on its browser, without the first start's hint, running `script`.
+inline void runFromBrowser(Driver& driver, const std::function<void()>& script,
+                           Osp::App::ApplicationInstanceFactory factory = Verbelo::CreateInstance)
+{
+    LuFileForm::mStaticShowModeHint = false;
+    EXPECT_EQ(driver.Run(factory,
+                         [&] {
+                             ASSERT_TRUE(driver.WaitUntil([&] { return browserShown(driver); }));
+                             driver.Settle();
+                             script();
+                         }),
+              Osp::Base::E_SUCCESS);
 }
 
 // Where grid item `index` shows on the screen, in logical points.

@@ -24,19 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void runBrowser(Driver& driver, const std::function<void()>& script,
-                App::ApplicationInstanceFactory factory = Verbelo::CreateInstance)
-{
-    LuFileForm::mStaticShowModeHint = false;
-    EXPECT_EQ(driver.Run(factory,
-                         [&] {
-                             ASSERT_TRUE(driver.WaitUntil([&] { return browserShown(driver); }));
-                             driver.Settle();
-                             script();
-                         }),
-              Base::E_SUCCESS);
-}
-
 void openFolder(Driver& driver, int index, const std::string& expectedTitle)
 {
     tapItem(driver, index);
@@ -97,7 +84,7 @@ TEST_F(Browser, WalksDownIntoRealPhotosAndBackUpWithTheLeftSoftKey)
     copyInto(TestData::FilesIn("corrupt/jpg").front(), photos + "/damaged.jpg");
     fs::create_directories(photos + "/folder.with.dots");
 
-    runBrowser(driver, [&] {
+    runFromBrowser(driver, [&] {
         openFolder(driver, 0, "/Media/Images");
         EXPECT_EQ(captions(), std::vector<std::string>{"Photos"});
         openFolder(driver, 0, "/Media/Images/Photos");
@@ -153,7 +140,7 @@ TEST_F(Browser, ALongListingIsCutAtItsLimitWithTheHintAndADarkRedBackground)
         {"few", true, 45, "IDS_FILE_LOADEDHINT_TEXT"},
         {"few", false, 53, nullptr},
     };
-    runBrowser(driver, [&] {
+    runFromBrowser(driver, [&] {
         openFolder(driver, 0, "/Media/Images");
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.folder) + (c.editorHoldsPicture ? ", picture held" : ""));
@@ -189,7 +176,7 @@ TEST_F(Browser, OnlyJpegPicturesWithinTheLimitsGoToTheEditor)
     writePicture(driver.PicturesDir() + "/photo.jpg", 64, 48);
     writePicture(driver.PicturesDir() + "/tiny.jpg", 4, 4);
     RecordingVerbelo::requests.clear();
-    runBrowser(
+    runFromBrowser(
         driver,
         [&] {
             openFolder(driver, 0, "/Media/Images");
@@ -244,7 +231,7 @@ TEST_F(Browser, DamagedAndOddlyNamedFilesEachGetAnIconWithoutHarm)
     writePicture(odd + "/locked/inside.jpg", 30, 20);
     fs::permissions(odd + "/locked", fs::perms::none);
 
-    runBrowser(driver, [&] {
+    runFromBrowser(driver, [&] {
         openFolder(driver, 0, "/Media/Images");
         openFolder(driver, 0, "/Media/Images/odd");
         ASSERT_TRUE(waitForIcons(driver));
@@ -272,7 +259,7 @@ TEST_F(Browser, AFolderDeletedWhileItsIconsLoadLeavesErrorIcons)
     const std::string doomed = driver.PicturesDir() + "/doomed";
     for (int i = 0; i < 300; ++i)
         writePicture(doomed + "/p" + std::to_string(i) + ".jpg", 400, 300);
-    runBrowser(driver, [&] {
+    runFromBrowser(driver, [&] {
         openFolder(driver, 0, "/Media/Images");
         openFolder(driver, 0, "/Media/Images/doomed");
         fs::remove_all(doomed);
@@ -305,7 +292,7 @@ TEST_F(Browser, IconsFromAnEarlierListingOrOutOfTurnNeverLand)
         for (int i = 0; i < 2; ++i) shown += distanceOnScreen(driver, i, *error) < 3.0;
         return shown;
     };
-    runBrowser(driver, [&] {
+    runFromBrowser(driver, [&] {
         openFolder(driver, 0, "/Media/Images");
         ASSERT_TRUE(fileForm()->moveToFolder("/Media/Images/b"));
         ASSERT_TRUE(fileForm()->moveToFolder("/Media/Images/a"));

@@ -137,7 +137,7 @@ TEST_F(EditorDrawing, PictureAndOverlayAppearWhereTheViewPutsThem)
         LuStdForm::mStaticShowOverlayControls = false;
         Driver driver;
         writeSolidPicture(driver.PicturesDir() + "/picture.jpg", row.w, row.h, ORANGE);
-        runVerbelo(driver, [&] {
+        runFromBrowser(driver, [&] {
             openPicture(driver);
             if (row.landscape) {
                 driver.TurnDevice();
@@ -198,7 +198,7 @@ TEST_F(EditorDrawing, OverlayOffLeavesTheBarePicture)
     LuStdForm::mStaticShowOverlayInfos = false;
     Driver driver;
     writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 100, 80, ORANGE);
-    runVerbelo(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver);
         const QImage shot = screen(driver);
         EXPECT_TRUE(isBlack(shot.pixel(histogramAt.x, histogramAt.y)));
@@ -223,7 +223,7 @@ TEST_F(EditorDrawing, WhileWorkRunsTheKeptScreenShowsWithTheWaitAnimationInTheCe
         resetSettings(); // each run is a new process with its own state
         Driver driver(options);
         writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 1800, 1350, ORANGE);
-        runVerbelo(driver, [&] {
+        runFromBrowser(driver, [&] {
             openPicture(driver);
             if (row.scaleStep != 0) {
                 driver.ScaleBy(row.scaleStep);
@@ -261,7 +261,7 @@ TEST_F(EditorDrawing, BusyOnTwiceOrOffTwiceLeavesOneConsistentState)
 {
     Driver driver;
     writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 320, 240, ORANGE);
-    runVerbelo(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver);
         const Ui::Control* controls[] = {editor()->getSlider(),
                                          editor()->GetControl("IDC_BUTTON1"),
@@ -319,7 +319,7 @@ TEST_F(EditorDrawing, MissingWaitFramesShortenTheAnimationAndTheEditorStillOpens
         resetSettings(); // each run is a new process with its own state
         Driver driver(options);
         writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 320, 240, ORANGE);
-        runVerbelo(driver, [&] {
+        runFromBrowser(driver, [&] {
             openPicture(driver);
             const Ui::Controls::Animation* anim = waitAnimation();
             ASSERT_NE(anim, nullptr);
@@ -344,7 +344,7 @@ TEST_F(EditorDrawing, ASecondPictureAsksWhetherToLoadItOnceTheScreenIsDrawn)
     Driver driver;
     writeSolidPicture(driver.PicturesDir() + "/first.jpg", 320, 240, ORANGE);
     writeSolidPicture(driver.PicturesDir() + "/second.jpg", 200, 300, QColor(0, 90, 200));
-    runVerbelo(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver, 0);
         const LuMultiPopup* popup = editor()->getPopup();
         ASSERT_NE(popup, nullptr);

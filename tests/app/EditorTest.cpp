@@ -27,19 +27,6 @@ using Editor = ProgramTest;
 const std::string PHOTO = "/Media/Images/photo.jpg";
 
 // The program with `factory` on its browser, without the first start's hint.
-void runProgram(Driver& driver, const std::function<void()>& script,
-                App::ApplicationInstanceFactory factory = Verbelo::CreateInstance)
-{
-    LuFileForm::mStaticShowModeHint = false;
-    EXPECT_EQ(driver.Run(factory,
-                         [&] {
-                             ASSERT_TRUE(driver.WaitUntil([&] { return browserShown(driver); }));
-                             driver.Settle();
-                             script();
-                         }),
-              Base::E_SUCCESS);
-}
-
 // The browser's option menu item that switches to 16-bit pictures.
 void chooseHighResolution(Driver& driver)
 {
@@ -104,7 +91,7 @@ TEST_F(Editor, APictureOpenedInTheBrowserShowsWithItsControlsAndTheSliderAtNeutr
 {
     Driver driver;
     writePicture(driver.PicturesDir() + "/photo.jpg", 61, 43);
-    runProgram(driver, [&] {
+    runFromBrowser(driver, [&] {
         EXPECT_FALSE(verbelo().getImgLoadState());
         openPicture(driver);
         const LuStdForm& e = *editor();
@@ -163,7 +150,7 @@ TEST_F(Editor, EveryAdjustmentButtonGivesThePictureTheToolMakesOfTheSameEdit)
         resetSettings(); // each run is a new process with its own state
         Driver driver;
         writePicture(driver.PicturesDir() + "/photo.jpg", 61, 43);
-        runProgram(driver, [&] {
+        runFromBrowser(driver, [&] {
             if (!f.highColour) chooseHighResolution(driver);
             openPicture(driver);
             ASSERT_EQ(editor()->getDisplayBmp()->GetPixelColorFormat(), f.format);
@@ -215,7 +202,7 @@ TEST_F(Editor, ARealPhotoOpensAtItsWorkingSizeAndAdjustsAsTheToolDoes)
         Driver driver;
         fs::copy_file(TestData::Path("photos/BytheWater-2560x1600.jpg"),
                       driver.PicturesDir() + "/photo.jpg");
-        runProgram(driver, [&] {
+        runFromBrowser(driver, [&] {
             if (!row.highColour) chooseHighResolution(driver);
             openPicture(driver);
             const Bitmap& shown = *editor()->getDisplayBmp();
@@ -236,7 +223,7 @@ TEST_F(Editor, LoadGoesBackToTheBrowserAndTheEditorKeepsItsPicture)
     Driver driver;
     writePicture(driver.PicturesDir() + "/photo.jpg", 61, 43);
     RecordingVerbelo::requests.clear();
-    runProgram(
+    runFromBrowser(
         driver,
         [&] {
             openPicture(driver);
@@ -276,7 +263,7 @@ TEST_F(Editor, InformationTellsThePathTheSizeTheZoomAndTheColourMode)
         resetSettings();
         Driver driver;
         writePicture(driver.PicturesDir() + "/photo.jpg", 61, 43);
-        runProgram(driver, [&] {
+        runFromBrowser(driver, [&] {
             if (!row.highColour) chooseHighResolution(driver);
             openPicture(driver);
             driver.Softkey(1);
@@ -306,7 +293,7 @@ TEST_F(Editor, CommandsNotBuiltYetSayNotYetAndPictureCommandsFirstAskForAPicture
         {{"Online", "Videos"}, "IDS_STD_NOTYET", "IDS_STD_NOTYET"},
         {{}, "IDS_STD_PLEASELOADIMG", nullptr}, // Info, with a picture a message of its own
     };
-    runProgram(driver, [&] {
+    runFromBrowser(driver, [&] {
         openEmptyEditor(driver);
         for (const Row& row : rows) {
             SCOPED_TRACE(row.menu.empty() ? "info" : row.menu.back());
@@ -332,7 +319,7 @@ TEST_F(Editor, CommandsNotBuiltYetSayNotYetAndPictureCommandsFirstAskForAPicture
 TEST_F(Editor, TheOptionMenuHoldsItsItemsAndTheirSubItemsInOrder)
 {
     Driver driver;
-    runProgram(driver, [&] {
+    runFromBrowser(driver, [&] {
         openEmptyEditor(driver);
         driver.OptionKey();
         driver.Settle();
@@ -374,7 +361,7 @@ TEST_F(Editor, HelpAndInformationPagesOpenInTheWebFormAndBackReturnsToThePicture
         {{"IDS_STD_ABOUT"}, "IDS_STD_LINKABOUT"},
         {{"IDS_STD_HINTS"}, "IDS_STD_LINKHINTS"},
     };
-    runProgram(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver);
         for (const Row& row : rows) {
             SCOPED_TRACE(row.page);
@@ -397,7 +384,7 @@ TEST_F(Editor, TheViewMenuTogglesTheControlsAndTheOverlay)
 {
     Driver driver;
     writePicture(driver.PicturesDir() + "/photo.jpg", 61, 43);
-    runProgram(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver);
         const Ui::Control* inc = editor()->GetControl("IDC_BUTTON3");
         chooseFromEditorMenu(driver, {"IDS_VIEW", "IDS_STD_CONTROLS"});
@@ -448,7 +435,7 @@ TEST_F(Editor, AStoredEditIsResumedOrDiscardedWhenTheEditorOpensWithoutAPicture)
         LuStdForm::mStaticStdSettings = stored;
         Driver driver;
         if (row.fileThere) writePicture(driver.PicturesDir() + "/photo.jpg", 61, 43);
-        runProgram(driver, [&] {
+        runFromBrowser(driver, [&] {
             openEmptyEditor(driver);
             ASSERT_TRUE(driver.WaitUntil(editorPopupShown)) << "the draw asks";
             EXPECT_EQ(editorPopup().GetTitleText(),
@@ -490,7 +477,7 @@ TEST_F(Editor, UndoTakesBackTheNewestOperationFirstAndKeepsTheViewForAFilter)
     Driver driver;
     writePicture(driver.PicturesDir() + "/photo.jpg", 500, 400);
     const std::vector<const char*> undo = {"IDS_STD_NONREVERSIBLE", "IDS_STD_UNDO"};
-    runProgram(driver, [&] {
+    runFromBrowser(driver, [&] {
         openEmptyEditor(driver);
         ASSERT_TRUE(driver.WaitUntil(editorPopupShown));
         ASSERT_TRUE(tapEditorPopupButton(driver, LuFunctions::getResStr("IDS_STD_RESUME")));
@@ -536,7 +523,7 @@ TEST_F(Editor, ASecondPictureIsLoadedOrDroppedAsTheQuestionIsAnswered)
         Driver driver;
         writePicture(driver.PicturesDir() + "/a.jpg", 61, 43);
         writePicture(driver.PicturesDir() + "/b.jpg", 70, 50, "JPG", 2);
-        runProgram(driver, [&] {
+        runFromBrowser(driver, [&] {
             openPicture(driver, 0);
             driver.Softkey(0);
             driver.Settle();
@@ -558,7 +545,7 @@ TEST_F(Editor, APictureTheDecoderCannotReadFailsWithAMessageAndTheEditorStaysUsa
     Driver driver;
     writeUndecodableJpeg(driver.PicturesDir() + "/broken.jpg", 64, 48);
     writePicture(driver.PicturesDir() + "/good.jpg", 61, 43);
-    runProgram(driver, [&] {
+    runFromBrowser(driver, [&] {
         tapItem(driver, 0);
         ASSERT_TRUE(waitForIcons(driver));
         tapItem(driver, 0); // broken: the browser's check passes it on
@@ -587,7 +574,7 @@ TEST_F(Editor, WithoutMemoryForThePictureTheEditorSaysSoAndHoldsNothing)
     } limit;
     Driver driver;
     writePicture(driver.PicturesDir() + "/big.jpg", 1000, 800); // 3.2 MB as ARGB8888
-    runProgram(driver, [&] {
+    runFromBrowser(driver, [&] {
         tapItem(driver, 0);
         ASSERT_TRUE(waitForIcons(driver));
         Bitmap::SetByteLimit(2000000);
@@ -604,7 +591,7 @@ TEST_F(Editor, ARequestTheWorkerRefusesLeavesTheEditorAsItWas)
     Driver driver;
     writePicture(driver.PicturesDir() + "/a.jpg", 61, 43);
     writePicture(driver.PicturesDir() + "/b.jpg", 70, 50, "JPG", 2);
-    runProgram(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver, 0);
         const Bitmap* shown = editor()->getDisplayBmp();
         // A worker that has ended takes no requests any more.
@@ -647,7 +634,7 @@ TEST_F(Editor, AnEditorThatCannotBeBuiltIsNotShownAndTheBrowserStaysUsable)
     options.resDir = res;
     Driver driver(options);
     writePicture(driver.PicturesDir() + "/photo.jpg", 61, 43);
-    runProgram(driver, [&] {
+    runFromBrowser(driver, [&] {
         tapItem(driver, 0);
         tapItem(driver, 0);
         EXPECT_TRUE(browserShown(driver));

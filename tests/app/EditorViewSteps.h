@@ -57,19 +57,6 @@ inline void writeSolidPicture(const std::string& path, int w, int h,
     ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 95)) << path;
 }
 
-// Verbelo on its browser, without the first start's hint, running `script`.
-inline void runVerbelo(Driver& driver, const std::function<void()>& script)
-{
-    LuFileForm::mStaticShowModeHint = false;
-    EXPECT_EQ(driver.Run(Verbelo::CreateInstance,
-                         [&] {
-                             ASSERT_TRUE(driver.WaitUntil([&] { return browserShown(driver); }));
-                             driver.Settle();
-                             script();
-                         }),
-              Osp::Base::E_SUCCESS);
-}
-
 // Taps the phone's pictures and then picture `index` of that folder, and waits until the
 // editor shows it.
 inline void openPicture(Driver& driver, int index = 0)

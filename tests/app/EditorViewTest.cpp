@@ -35,7 +35,7 @@ TEST_F(EditorView, HomeViewShowsTheWholePictureOrASmallOneAtOneHundredPercent)
         resetSettings(); // each run is a new process with its own state
         Driver driver;
         writeSolidPicture(driver.PicturesDir() + "/picture.jpg", row.w, row.h);
-        runVerbelo(driver, [&] {
+        runFromBrowser(driver, [&] {
             openPicture(driver);
             EXPECT_EQ(drawnView(), row.portrait);
             driver.TurnDevice();
@@ -55,7 +55,7 @@ TEST_F(EditorView, OneHundredPercentCentresThePictureAndGoesBackToTheRememberedV
         resetSettings(); // each run is a new process with its own state
         Driver driver;
         writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 1600, 1200);
-        runVerbelo(driver, [&] {
+        runFromBrowser(driver, [&] {
             const auto oneHundred = [&] {
                 if (fromMenu)
                     chooseFromMenu(driver, {"IDS_VIEW", "IDS_STD_ZOOM100"});
@@ -85,7 +85,7 @@ TEST_F(EditorView, DragPansOneAndSixTenthsTimesTheFingerAndStopsAtThePicturesEdg
 {
     Driver driver;
     writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 300, 500);
-    runVerbelo(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver);
         // The whole picture fills the form exactly: nothing to pan either way.
         ASSERT_EQ(drawnView(), Rectangle(0, 0, 300, 500));
@@ -122,7 +122,7 @@ TEST_F(EditorView, ManySmallMovesPanAsFarAsOneLongMove)
 {
     Driver driver;
     writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 1600, 1200);
-    runVerbelo(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver);
         tapOneHundredPercentButton(driver);
         // Zoomed further in from row to row: at the last ones a screen pixel is a fraction of
@@ -155,7 +155,7 @@ TEST_F(EditorView, DoublePressTogglesBetweenTheWholePictureAndTheLastOtherView)
 {
     Driver driver;
     writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 1600, 1200);
-    runVerbelo(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver);
         const Rectangle home = drawnView();
         // Nothing remembered yet: the whole picture stays.
@@ -198,7 +198,7 @@ TEST_F(EditorView, FirstTwoFingerMoveOnlyRecordsTheFingers)
     };
     Driver driver;
     writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 1600, 1200);
-    runVerbelo(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver);
         for (const Row& row : rows) {
             SCOPED_TRACE(row.step);
@@ -212,7 +212,7 @@ TEST_F(EditorView, FingersMeetingAtOnePointChangeNothing)
 {
     Driver driver;
     writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 1600, 1200);
-    runVerbelo(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver);
         const Rectangle home = drawnView();
         // Ctrl + drag mirrors the second finger about the screen's centre (120, 200): the
@@ -236,7 +236,7 @@ TEST_F(EditorView, PinchInStopsAtAnEightPixelViewAroundTheSameCentre)
         resetSettings(); // each run is a new process with its own state
         Driver driver;
         writeSolidPicture(driver.PicturesDir() + "/picture.jpg", row.w, row.h);
-        runVerbelo(driver, [&] {
+        runFromBrowser(driver, [&] {
             openPicture(driver);
             const Rectangle home = drawnView();
             // Ctrl + drag mirrors the second finger about the screen's centre (120, 200): the
@@ -277,7 +277,7 @@ TEST_F(EditorView, PinchOutEndsAtTheWholePictureOrAtOneHundredPercent)
         resetSettings(); // each run is a new process with its own state
         Driver driver;
         writeSolidPicture(driver.PicturesDir() + "/picture.jpg", row.w, row.h);
-        runVerbelo(driver, [&] {
+        runFromBrowser(driver, [&] {
             openPicture(driver);
             wheel(driver, 12);
             // Off the centre towards a corner, so that the zoom out has to push the view back.
@@ -297,7 +297,7 @@ TEST_F(EditorView, LongPressHidesAndShowsTheControlsAndTheOverlay)
 {
     Driver driver;
     writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 1600, 1200);
-    runVerbelo(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver);
         const Ui::Control* button = editor()->GetControl("IDC_BUTTON1");
         ASSERT_NE(button, nullptr);
@@ -317,7 +317,7 @@ TEST_F(EditorView, TurningTheDeviceKeepsTheViewOfEachOrientation)
 {
     Driver driver;
     writeSolidPicture(driver.PicturesDir() + "/picture.jpg", 1600, 1200);
-    runVerbelo(driver, [&] {
+    runFromBrowser(driver, [&] {
         openPicture(driver);
         tapOneHundredPercentButton(driver);
         driver.PressMoveRelease(onPicture(), onPicture(-20, 10));
