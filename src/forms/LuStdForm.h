@@ -117,6 +117,8 @@ public:
     static constexpr long mIdPopupDone = 132019061;
     // Posted by a draw to the form itself: a pending question opens after the draw, not in it.
     static constexpr long mIdOpenPendingQuestion = 132019062;
+    // Posted by a draw that found no histogram image: it is made after the picture is shown.
+    static constexpr long mIdBuildOverlay = 132019063;
     static const Osp::Graphics::Point mInvalidPoint; // (-1, -1)
 
     // Persisted settings (LuStdFormSettings.cpp).
@@ -302,6 +304,10 @@ private:
     bool touchRefused() const;
 
     // LuStdFormDrawing.cpp
+    // The histogram image of mBmpDisplay, made when missing; false when it cannot be made.
+    bool makeOverlayBmp();
+    // Makes the histogram image after a draw and draws again with it.
+    void buildOverlay();
     // Opens the question a draw found pending (mIdOpenPendingQuestion); one per event, and
     // none while the popup shows something else.
     void openPendingQuestion();

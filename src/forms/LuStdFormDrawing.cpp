@@ -194,22 +194,37 @@ result LuStdForm::OnDraw()
     // The copy holds the picture and the crop frame, not the overlay.
     keepScreen(mScreenCache[o], *canvas, Rectangle(0, 0, bounds.width, bounds.height));
     mViewRectDrawn[o] = v;
-    drawOverlayInfosIfNeeded(*canvas, true);
+    // The histogram of a new picture is counted once it is on the screen, so an adjustment
+    // shows at once and its histogram follows a moment later.
+    drawOverlayInfosIfNeeded(*canvas, false);
+    if (!mBmpOverlay && mShowControls && mStaticShowOverlayInfos)
+        SendUserEvent(mIdBuildOverlay, nullptr);
     return Base::E_SUCCESS;
+}
+
+bool LuStdForm::makeOverlayBmp()
+{
+    if (mBmpOverlay || !mBmpDisplay) return mBmpOverlay != nullptr;
+    // All three channels on one scale, filled; a picture that cannot be read gives none, and
+    // the next complete draw tries again.
+    std::uint32_t** histograms = LuFunctions::getHistograms256(*mBmpDisplay, nullptr);
+    if (histograms)
+        mBmpOverlay = LuFunctions::getHistogram(histograms, LuFunctions::HISTOGRAM_ALL, 256, false);
+    LuFunctions::deleteHistograms(histograms);
+    return mBmpOverlay != nullptr;
+}
+
+void LuStdForm::buildOverlay()
+{
+    // While busy the displayed picture may be with the worker; its answer draws again.
+    if (mBusy || mBmpOverlay || !mShowControls || !mStaticShowOverlayInfos) return;
+    if (makeOverlayBmp()) RequestRedraw(true);
 }
 
 bool LuStdForm::drawOverlayInfosIfNeeded(Canvas& canvas, bool buildHistogram)
 {
     if (!mShowControls || !mStaticShowOverlayInfos) return true;
-    if (!mBmpOverlay && buildHistogram && mBmpDisplay) {
-        // All three channels on one scale, filled; a picture that cannot be read gives none,
-        // and the next complete draw tries again.
-        std::uint32_t** histograms = LuFunctions::getHistograms256(*mBmpDisplay, nullptr);
-        if (histograms)
-            mBmpOverlay =
-                LuFunctions::getHistogram(histograms, LuFunctions::HISTOGRAM_ALL, 256, false);
-        LuFunctions::deleteHistograms(histograms);
-    }
+    if (buildHistogram) makeOverlayBmp();
     static const Point overlayStart(5, 5);
     if (mBmpOverlay) canvas.DrawBitmap(overlayStart, *mBmpOverlay);
     if (!mBmpOrg) return true;
