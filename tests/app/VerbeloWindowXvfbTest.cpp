@@ -173,12 +173,16 @@ TEST(VerbeloWindowXvfb, APictureOnTheCommandLineOpensAndTheSliderBrightensIt)
         return sum / ((picture.width() / 4 + 1) * (picture.height() / 4 + 1));
     };
     QImage before;
-    for (int i = 0; i < 100; ++i) { // until the picture is on the screen
-        before = shot();
-        if (meanGrey(before) > 40) break;
-        QThread::msleep(100);
-    }
-    ASSERT_GT(meanGrey(before), 40) << "the picture is not shown";
+    // Until the editor shows the picture with its slider (the knob of value 100 at x 135),
+    // and then a moment more for the overlay that follows the picture.
+    const auto editorShown = [&](const QImage& image) {
+        const QRgb knob = image.pixel(270, 672);
+        return meanGrey(image) > 40 && qRed(knob) < 40 && qBlue(knob) > 140;
+    };
+    for (int i = 0; i < 200 && !editorShown(before = shot()); ++i) QThread::msleep(100);
+    ASSERT_TRUE(editorShown(before)) << "the editor does not show the picture";
+    QThread::msleep(500);
+    before = shot();
     before.save(QDir::temp().filePath("verbelo-editor-before.png"));
     // Drag the slider's knob (value 100, at x 125..144 of the screen) to the right.
     QProcess drag;
