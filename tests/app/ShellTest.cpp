@@ -4,11 +4,14 @@
 
 #include "app/LuFormNames.h"
 #include "app/LuFormSwitcher.h"
+#include "forms/LuStdForm.h"
 #include "imaging/Files.h"
 #include "pipeline/LuStdSettings.h"
 #include "platform/app/AppRegistry.h"
 #include "platform/base/ArrayList.h"
+#include "widgets/LuMultiPopup.h"
 
+#include <filesystem>
 #include <functional>
 
 using namespace Osp;
@@ -300,4 +303,26 @@ TEST_F(Shell, AStoredEditTheEditorCouldNotHaveMadeIsDroppedWhole)
             });
         EXPECT_EQ(LuStdForm::mStaticStdSettings.mPath.IsEmpty(), !c.kept);
     }
+}
+
+TEST_F(Shell, APictureDeletedBetweenThePickAndTheLoadGetsANoteAndTheEditorStaysUsable)
+{
+    Driver driver;
+    writePicture(driver.PicturesDir() + "/gone.jpg", 40, 30);
+    runVerbelo(driver, [&] {
+        answerHint(driver, true);
+        // The browser has checked the picture and posted the switch; then the file goes.
+        fileForm()->setSwitchLock(true);
+        postSwitch({"fileForm", "IDF_LUSTDFORM", "/Media/Images/gone.jpg"});
+        std::filesystem::remove(driver.PicturesDir() + "/gone.jpg");
+        driver.Settle();
+        const auto* editor = dynamic_cast<const LuStdForm*>(driver.GetCurrentForm());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->getDisplayBmp(), nullptr);
+        EXPECT_FALSE(editor->isBusy());
+        ASSERT_TRUE(editor->getPopup() && editor->getPopup()->GetShowState()) << "a note says so";
+        driver.WaitUntil([&] { return !editor->getPopup()->GetShowState(); }, 6000);
+        driver.Softkey(0); // Load
+        EXPECT_TRUE(driver.WaitUntil([&] { return browserShown(driver); }));
+    });
 }
