@@ -185,12 +185,7 @@ void PictureJob::adjust(Bitmap* rebuilt)
     request.mFilterIds = kImmediateSteps;
     request.mSrcBmp = mRebuilt.get();
     request.mDstBmp = display;
-    request.mWhiteBalance = mPlan.record.mWhiteBalance;
-    request.mAuto = mPlan.record.mAuto;
-    request.mBrightness = mPlan.record.mBrightness;
-    request.mGamma = mPlan.record.mGamma;
-    request.mContrast = mPlan.record.mContrast;
-    request.mSaturation = mPlan.record.mSaturation;
+    copyAdjustments(mPlan.record, request);
     post(request, Stage::Adjusting);
 }
 

@@ -116,12 +116,7 @@ LuStdSettings LuStdForm::getStdSettings() const
     LuStdSettings s;
     s.mPath = mFilterSettings.mLoadPath;
     s.mPixelFormat = mFilterSettings.mPixelFormat;
-    s.mWhiteBalance = mFilterSettings.mWhiteBalance;
-    s.mAuto = mFilterSettings.mAuto;
-    s.mBrightness = mFilterSettings.mBrightness;
-    s.mGamma = mFilterSettings.mGamma;
-    s.mContrast = mFilterSettings.mContrast;
-    s.mSaturation = mFilterSettings.mSaturation;
+    copyAdjustments(mFilterSettings, s);
     s.mNegative = mNegative;
     s.mFlipRotate = mFlipRotate;
     s.mNonReversible = mIrreversibleLog;
@@ -136,12 +131,7 @@ bool LuStdForm::process(const LuStdSettings& s, bool resetView)
     request.mFilterIds = ids;
     request.mLoadPath = s.mPath;
     request.mPixelFormat = s.mPixelFormat;
-    request.mWhiteBalance = s.mWhiteBalance;
-    request.mAuto = s.mAuto;
-    request.mBrightness = s.mBrightness;
-    request.mGamma = s.mGamma;
-    request.mContrast = s.mContrast;
-    request.mSaturation = s.mSaturation;
+    copyAdjustments(s, request);
     request.mNonReversible = s.mNonReversible;
     // The stored edit stays as it is until the rebuild has finished.
     if ((ids & FILTER_LOAD) && startRebuild(request, false, resetView)) return true;

@@ -87,6 +87,31 @@ LuStdSettings::LuRotateFlip composeFlipRotate(LuStdSettings::LuRotateFlip state,
     return state;
 }
 
+namespace {
+
+// Copies the adjustment fields between the two records, which name them alike.
+template <class From, class To> void copyAdjustmentFields(const From& from, To& to)
+{
+    to.mWhiteBalance = from.mWhiteBalance;
+    to.mAuto = from.mAuto;
+    to.mBrightness = from.mBrightness;
+    to.mGamma = from.mGamma;
+    to.mContrast = from.mContrast;
+    to.mSaturation = from.mSaturation;
+}
+
+} // namespace
+
+void copyAdjustments(const LuStdSettings& from, LuFilterSettings& to)
+{
+    copyAdjustmentFields(from, to);
+}
+
+void copyAdjustments(const LuFilterSettings& from, LuStdSettings& to)
+{
+    copyAdjustmentFields(from, to);
+}
+
 bool isFlipRotateState(int state)
 {
     static constexpr int states[] = {0, 1, 2, 3, 4, 5, 8, 9};

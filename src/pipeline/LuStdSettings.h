@@ -2,6 +2,7 @@
 // never stored; it is rebuilt by loading the file and replaying the record.
 #pragma once
 
+#include "pipeline/LuFilterSettings.h"
 #include "platform/app/AppRegistry.h"
 #include "platform/base/QueueT.h"
 #include "platform/base/String.h"
@@ -57,6 +58,11 @@ public:
     LuRotateFlip mFlipRotate;
     Osp::Base::Collection::QueueT<Osp::Graphics::Rectangle> mNonReversible;
 };
+
+// The six adjustment fields (white balance, automatic levels, brightness, gamma, contrast,
+// saturation) from an edit record into a request, and back; nothing else changes.
+void copyAdjustments(const LuStdSettings& from, LuFilterSettings& to);
+void copyAdjustments(const LuFilterSettings& from, LuStdSettings& to);
 
 // Values an edit can hold: each adjustment 0..200.
 inline constexpr int LEVEL_MIN = 0;
