@@ -43,14 +43,7 @@ int coloursIn(const QImage& image, const QRect& r)
 
 TEST(VerbeloWindowXvfb, TheProgramStartsAndEndsInOrderOnASignal)
 {
-    switch (XvfbChild::RunUnderXvfb("VerbeloWindowXvfb.TheProgramStarts*")) {
-    case XvfbChild::Where::Unavailable:
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    case XvfbChild::Where::Parent:
-        return;
-    case XvfbChild::Where::Child:
-        break;
-    }
+    RUN_UNDER_XVFB("VerbeloWindowXvfb.TheProgramStarts*");
     TempDir dir;
     std::filesystem::create_directories(dir.file("pictures"));
     QProcess program;
@@ -72,14 +65,7 @@ TEST(VerbeloWindowXvfb, TheProgramStartsAndEndsInOrderOnASignal)
 
 TEST(VerbeloWindowXvfb, ClicksWalkIntoAFolderWhoseThumbnailsShow)
 {
-    switch (XvfbChild::RunUnderXvfb("VerbeloWindowXvfb.Clicks*")) {
-    case XvfbChild::Where::Unavailable:
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    case XvfbChild::Where::Parent:
-        return;
-    case XvfbChild::Where::Child:
-        break;
-    }
+    RUN_UNDER_XVFB("VerbeloWindowXvfb.Clicks*");
     resetSettings();
     LuFileForm::mStaticShowModeHint = false;
     Driver::Options options;
@@ -131,14 +117,7 @@ TEST(VerbeloWindowXvfb, ClicksWalkIntoAFolderWhoseThumbnailsShow)
 
 TEST(VerbeloWindowXvfb, APictureOnTheCommandLineOpensAndTheSliderBrightensIt)
 {
-    switch (XvfbChild::RunUnderXvfb("VerbeloWindowXvfb.APictureOnTheCommandLine*")) {
-    case XvfbChild::Where::Unavailable:
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    case XvfbChild::Where::Parent:
-        return;
-    case XvfbChild::Where::Child:
-        break;
-    }
+    RUN_UNDER_XVFB("VerbeloWindowXvfb.APictureOnTheCommandLine*");
     EventLoop::Ensure(); // a Qt application of our own, for the screenshots
     TempDir dir;
     writePicture(dir.file("pictures/photo.jpg"), 640, 480, "JPG", 3);

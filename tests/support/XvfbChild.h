@@ -2,6 +2,8 @@
 // events from xdotool.
 #pragma once
 
+#include <gtest/gtest.h>
+
 class QWidget;
 
 namespace XvfbChild {
@@ -21,3 +23,15 @@ Where RunUnderXvfb(const char* filter);
 void Click(const QWidget& window, int x, int y);
 
 } // namespace XvfbChild
+
+// At the top of a window test: in the parent, runs the test again under the X server (the
+// gtest filter names it) and returns; skips without xvfb-run or xdotool; in the child, goes on.
+#define RUN_UNDER_XVFB(filter)                                                                     \
+    switch (XvfbChild::RunUnderXvfb(filter)) {                                                     \
+    case XvfbChild::Where::Unavailable:                                                            \
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";                                    \
+    case XvfbChild::Where::Parent:                                                                 \
+        return;                                                                                    \
+    case XvfbChild::Where::Child:                                                                  \
+        break;                                                                                     \
+    }

@@ -66,14 +66,7 @@ public:
 
 TEST(WindowXvfb, SoftKeyClickedWithARealXEvent)
 {
-    switch (XvfbChild::RunUnderXvfb("WindowXvfb.*")) {
-    case XvfbChild::Where::Unavailable:
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    case XvfbChild::Where::Parent:
-        return;
-    case XvfbChild::Where::Child:
-        break;
-    }
+    RUN_UNDER_XVFB("WindowXvfb.*");
 
     Driver::Options options;
     options.scale = 2;
