@@ -135,13 +135,13 @@ inline bool popupShown()
     return popup && popup->GetShowState();
 }
 
-// The popup's first control of the kind, tapped at its centre.
-template <class C> bool tapInPopup(Driver& driver)
+// Taps the centre of the first control of `popup` that `wanted` accepts; false when none does.
+inline bool tapPopupControl(Driver& driver, const LuMultiPopup& popup,
+                            const std::function<bool(const Osp::Ui::Control&)>& wanted)
 {
-    const LuMultiPopup& popup = *fileForm()->getPopup();
     for (int i = 0; i < popup.GetControlCount(); ++i) {
-        const auto* c = dynamic_cast<const C*>(popup.GetControl(i));
-        if (!c) continue;
+        const Osp::Ui::Control* c = popup.GetControl(i);
+        if (!c || !wanted(*c)) continue;
         const Osp::Graphics::Rectangle p = popup.GetBounds(), client = popup.GetClientAreaBounds(),
                                        b = c->GetBounds();
         driver.Tap(Osp::Graphics::Point(p.x + client.x + b.x + b.width / 2,
@@ -150,6 +150,14 @@ template <class C> bool tapInPopup(Driver& driver)
         return true;
     }
     return false;
+}
+
+// The browser's popup's first control of the kind, tapped at its centre.
+template <class C> bool tapInPopup(Driver& driver)
+{
+    return tapPopupControl(driver, *fileForm()->getPopup(), [](const Osp::Ui::Control& c) {
+        return dynamic_cast<const C*>(&c) != nullptr;
+    });
 }
 
 // Closes the hint that is open, ticking "do not show again" first when asked.

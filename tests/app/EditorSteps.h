@@ -4,6 +4,7 @@
 // the tool's own library code in this process.
 #pragma once
 
+#include "BrowserSteps.h"
 #include "EditorViewSteps.h"
 
 #include "cli/PictureJob.h"
@@ -51,18 +52,10 @@ inline std::string resText(const char* key)
 // Taps the popup's button with that caption; false when it has none.
 inline bool tapEditorPopupButton(Driver& driver, const Osp::Base::String& caption)
 {
-    const LuMultiPopup& popup = editorPopup();
-    for (int i = 0; i < popup.GetControlCount(); ++i) {
-        const auto* b = dynamic_cast<const Osp::Ui::Controls::Button*>(popup.GetControl(i));
-        if (!b || b->GetText() != caption) continue;
-        const Osp::Graphics::Rectangle p = popup.GetBounds(), client = popup.GetClientAreaBounds(),
-                                       r = b->GetBounds();
-        driver.Tap(Osp::Graphics::Point(p.x + client.x + r.x + r.width / 2,
-                                        p.y + client.y + r.y + r.height / 2));
-        driver.Settle();
-        return true;
-    }
-    return false;
+    return tapPopupControl(driver, editorPopup(), [&](const Osp::Ui::Control& c) {
+        const auto* b = dynamic_cast<const Osp::Ui::Controls::Button*>(&c);
+        return b && b->GetText() == caption;
+    });
 }
 
 // Closes a message that waits for OK.
