@@ -71,6 +71,8 @@ bool Verbelo::switchForms(IList& args)
     toForm->RequestRedraw(true);
     mBeforeForm = *from;
     mLastForm = to;
+    // Saved at once: after a crash the program starts again on the form that was shown.
+    if (App::AppRegistry* reg = GetAppRegistry()) saveSettings(*reg);
     // The web form is made anew each time it is opened.
     if (*from == LuFormNames::WEB_FORM) frame->RemoveControl(*fromForm);
     return true;

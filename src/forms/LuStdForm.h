@@ -10,7 +10,8 @@
 //   LuStdFormLog.cpp          the edit record kept up to date, undo and resume
 //   LuStdFormCommands.cpp     soft keys, buttons and menu items
 //   LuStdFormViewTouch.cpp    view rectangles, pan, pinch, double and long press, 100 %
-//   LuStdFormCrop.cpp         crop mode
+//   LuStdFormCrop.cpp         crop mode, and the crop to the area on the screen
+//   LuStdFormScale.cpp        scale to the visible size, the scale dialog, the checks
 //   LuStdFormAdjustments.cpp  the slider and the adjustment buttons, show and hide rules
 //   LuStdFormDrawing.cpp      OnDraw, the screen cache, the overlay, the wait animation
 //   LuStdFormSettings.cpp     the persisted settings (class statics)
@@ -133,6 +134,9 @@ public:
     // Writes the two bools and the edit record, each even when another failed; false when any
     // write failed.
     static bool writeSettings(Osp::App::AppRegistry& reg);
+    // Makes `edit` the stored edit and saves the program's registry at once, in one
+    // transaction.
+    static void storeEdit(const LuFunctions::LuStdSettings& edit);
 
     explicit LuStdForm(LuGlobal& global);
     ~LuStdForm() override;
@@ -161,6 +165,19 @@ public:
 
     // LuStdFormCommands.cpp
     void OnActionPerformed(const Osp::Ui::Control& source, int actionId) override;
+
+    // LuStdFormScale.cpp
+    // Checks a new size for the picture and asks whether to scale to it.
+    void scale(const Osp::Graphics::Dimension& cur, const Osp::Graphics::Dimension& target);
+
+    // LuStdFormCrop.cpp
+    // Enters crop mode, or leaves it without cropping.
+    void toggleCrop();
+    // What a press at p (form coordinates) holds of the crop frame: a sum of the grab flags.
+    std::uint8_t getCropTouchActiveFlag(const Osp::Graphics::Point& p) const;
+    bool isCropMode() const { return mCropMode; }
+    Osp::Graphics::Rectangle getCropRect() const { return mCropRect; }
+    Osp::Graphics::Rectangle getCropScreenRect() const { return mCropScreenRect; }
 
     // LuStdFormViewTouch.cpp
     Osp::Graphics::Rectangle getRectForDimCentredInForm(const Osp::Graphics::Dimension& d) const;
@@ -233,10 +250,10 @@ private:
     // Posts `ids` on the two bitmaps with the current values; mFilterSettings is unchanged when
     // the post is refused.
     bool postWith(int ids, const Osp::Graphics::Bitmap* src, Osp::Graphics::Bitmap* dst);
-    // Posts a rebuild from the file; once it is posted the editor drops its picture and edit
-    // (and the stored edit with `forgetStored`), takes the request's values and is busy.
-    bool startRebuild(const LuFunctions::LuFilterSettings& request, bool forgetStored,
-                      bool resetView);
+    // Posts the rebuild of a record from the file; once it is posted the editor drops its
+    // picture and edit, takes the record's values, stores the record as the edit to resume and
+    // is busy. False, nothing changed, when the record names no file or cannot be posted.
+    bool startRebuild(const LuFunctions::LuStdSettings& s, bool resetView);
     // Loads a picture the user chose, saying why when it cannot.
     void openPicture(const Osp::Base::String& path);
     // No picture after a failure: the edit's values stay (so it can be resumed), the screen
@@ -255,7 +272,11 @@ private:
     bool installReturned(int ids, Osp::Graphics::Bitmap*& bmp, bool convert);
     // The popup's answers, and what the OK/cancel questions do.
     void answerPopup();
+    // Asks an OK/cancel question (resource keys but the text); its answer runs `action`.
+    void askOkCancel(signed char action, const Osp::Graphics::Rectangle& rect, const char* titleKey,
+                     const Osp::Base::String& text, const char* okKey, const char* cancelKey);
     void confirmScale();
+    void confirmMarkedCrop();
     void confirmCrop();
     void resumeAsked();
     void forgetStoredEdit();
@@ -287,17 +308,35 @@ private:
     void onButtonAut();
     void onButtonAwb();
     void stepSlider(int delta);
+    void onToGrey();
     void toggleSwitch(bool& flag, LuToggler* toggler);
 
     // LuStdFormCommands.cpp
     void onLoad();
     void onOptionKey();
     void onInfo();
-    void onNotYet();
+    void onSave();
+    void onUnload();
+    // One step on the working picture: a lossless filter, or a non-reversible operation entry.
+    void startOperation(LuFunctions::LuFilterId id, const Osp::Graphics::Rectangle& entry,
+                        const char* failure);
+    void openOutside(const Osp::Base::String& address);
     void onShowHideOverlayInfos();
     void onShowHideControls();
     void toggleShown(bool& setting);
     void goToWeb(const Osp::Base::String& address);
+
+    // LuStdFormScale.cpp
+    void onScaleVisible();
+    void onScaleDialog();
+
+    // LuStdFormCrop.cpp
+    // The grabbed part of the frame follows the finger to p.
+    void moveCropFrame(const Osp::Graphics::Point& p, double picturePerScreen);
+    void onMarkCrop();
+    void onCropMarked();
+    void onCropCancel();
+    void onCropVisible();
 
     // LuStdFormViewTouch.cpp
     // Touches are refused while busy, without a shown picture and during a form switch.

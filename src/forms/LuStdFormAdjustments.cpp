@@ -152,3 +152,14 @@ void LuStdForm::updateControlsShowState()
 {
     setControlsShowState(mShowControls && mStaticShowOverlayControls);
 }
+
+void LuStdForm::onToGrey()
+{
+    // Grey is a saturation of 0, undone like any adjustment.
+    if (mFilterSettings.mSaturation == 0) return;
+    if (mSlider && isAdjustment(mActiveFilterUI) &&
+        ADJUSTMENTS[mActiveFilterUI].value == &LuFilterSettings::mSaturation)
+        mSlider->setVal(0);
+    mFilterSettings.mSaturation = 0;
+    processImmediateFilters();
+}

@@ -7,8 +7,34 @@
 #include "widgets/LuMultiPopup.h"
 
 using namespace Osp;
+using namespace LuFunctions;
+using Base::IsFailed;
 using Base::String;
 using Graphics::Rectangle;
+
+namespace {
+
+// A command that changes the working picture by one step: a lossless one by its filter id, a
+// non-reversible one by its operation entry.
+struct Operation
+{
+    LuFilterId id;
+    Rectangle entry;
+    const char* failure;
+};
+
+const Operation FLIP_H{FILTER_FLIP_H, {}, "Could not start horizontal flipping!"};
+const Operation FLIP_V{FILTER_FLIP_V, {}, "Could not start vertical flipping!"};
+const Operation ROTATE_LEFT{FILTER_ROTATE_CCW, {}, "Could not start CCW rotation!"};
+const Operation ROTATE_RIGHT{FILTER_ROTATE_CW, {}, "Could not start CW rotation!"};
+const Operation NEGATIVE{FILTER_NEGATIVE, {}, "Could not start conversion to negative!"};
+const Operation BLUR{FILTER_NONREVERSIBLE, {0, 0, NR_BLUR, NR_BLUR}, "Could not start blur!"};
+const Operation SHARPEN{
+    FILTER_NONREVERSIBLE, {0, 0, NR_SHARPEN, NR_SHARPEN}, "Could not start sharpening!"};
+const Operation EDGES{
+    FILTER_NONREVERSIBLE, {0, 0, NR_EDGES, NR_EDGES}, "Could not start edge detection!"};
+
+} // namespace
 
 void LuStdForm::OnActionPerformed(const Ui::Control&, int actionId)
 {
@@ -19,68 +45,79 @@ void LuStdForm::OnActionPerformed(const Ui::Control&, int actionId)
         SHOWN,   // mBmpDisplay
         WORKING, // mBmpOrg
     };
-    // A command runs its handler, or opens the help page whose address is the resource text
-    // of `page`; one with neither only opens its sub-menu. The picture's commands are refused
-    // while busy.
+    // A command runs its handler, starts its operation, or opens the help page whose address
+    // is the resource text of `page`; one with none of them only opens its sub-menu. The
+    // picture's commands are refused while busy.
     struct Command
     {
         int id;
         Needs needs;
         bool refusedWhileBusy;
         void (LuStdForm::*run)();
+        const Operation* op;
         const char* page;
+        // The page is an address outside, opened in the desktop's browser.
+        bool outside = false;
     };
     using enum Needs;
     static const Command commands[] = {
-        {ID_SOFTKEY_LOAD, NOTHING, false, &LuStdForm::onLoad, nullptr},
-        {ID_SOFTKEY_CROP, NOTHING, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONKEY, NOTHING, true, &LuStdForm::onOptionKey, nullptr},
-        {ID_SOFTKEY_INFO, SHOWN, true, &LuStdForm::onInfo, nullptr},
-        {ID_SOFTKEY_CANCEL, NOTHING, true, &LuStdForm::onNotYet, nullptr},
-        {ID_BUTTON, NOTHING, true, &LuStdForm::onButtonFilter, nullptr},
-        {ID_BUTTON_DEC, NOTHING, true, &LuStdForm::onButtonDec, nullptr},
-        {ID_BUTTON_INC, NOTHING, true, &LuStdForm::onButtonInc, nullptr},
-        {ID_BUTTON_RES, NOTHING, true, &LuStdForm::onButtonRes, nullptr},
-        {ID_BUTTON_AUT, NOTHING, true, &LuStdForm::onButtonAut, nullptr},
-        {ID_BUTTON_AWB, NOTHING, true, &LuStdForm::onButtonAwb, nullptr},
-        {ID_BUTTON_100, SHOWN, true, &LuStdForm::showOneHundredPercent, nullptr},
-        {ID_OPTIONMENU_FILE, NOTHING, false, nullptr, nullptr},
-        {ID_OPTIONMENU_FILE_SAVE, SHOWN, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_FILE_UNLOAD, SHOWN, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_FILE_HELP, NOTHING, false, nullptr, "IDS_STD_LINKHELPFILE"},
-        {ID_OPTIONMENU_NONREVERSIBLE, NOTHING, false, nullptr, nullptr},
-        {ID_OPTIONMENU_NONREVERSIBLE_CROPVISIBLE, WORKING, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_NONREVERSIBLE_CROPMARKED, WORKING, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_NONREVERSIBLE_BLURGAUSS, SHOWN, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_NONREVERSIBLE_SHARPEN, SHOWN, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_NONREVERSIBLE_EDGEDETECT, SHOWN, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_NONREVERSIBLE_SCALEVISIBLE, WORKING, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_NONREVERSIBLE_SCALEMENU, SHOWN, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_NONREVERSIBLE_UNDO, SHOWN, true, &LuStdForm::undo, nullptr},
-        {ID_OPTIONMENU_NONREVERSIBLE_HELP, NOTHING, false, nullptr, "IDS_STD_LINKHELPNONR"},
-        {ID_OPTIONMENU_LOSSLESSREVERSIBLE, NOTHING, false, nullptr, nullptr},
-        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_FLIPH, SHOWN, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_FLIPV, SHOWN, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_ROTATE_LEFT, SHOWN, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_ROTATE_RIGHT, SHOWN, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_TOGREYSCALE, WORKING, true, &LuStdForm::onNotYet,
+        {ID_SOFTKEY_LOAD, NOTHING, false, &LuStdForm::onLoad, nullptr, nullptr},
+        {ID_SOFTKEY_CROP, NOTHING, true, &LuStdForm::onCropMarked, nullptr, nullptr},
+        {ID_OPTIONKEY, NOTHING, true, &LuStdForm::onOptionKey, nullptr, nullptr},
+        {ID_SOFTKEY_INFO, SHOWN, true, &LuStdForm::onInfo, nullptr, nullptr},
+        {ID_SOFTKEY_CANCEL, NOTHING, true, &LuStdForm::onCropCancel, nullptr, nullptr},
+        {ID_BUTTON, NOTHING, true, &LuStdForm::onButtonFilter, nullptr, nullptr},
+        {ID_BUTTON_DEC, NOTHING, true, &LuStdForm::onButtonDec, nullptr, nullptr},
+        {ID_BUTTON_INC, NOTHING, true, &LuStdForm::onButtonInc, nullptr, nullptr},
+        {ID_BUTTON_RES, NOTHING, true, &LuStdForm::onButtonRes, nullptr, nullptr},
+        {ID_BUTTON_AUT, NOTHING, true, &LuStdForm::onButtonAut, nullptr, nullptr},
+        {ID_BUTTON_AWB, NOTHING, true, &LuStdForm::onButtonAwb, nullptr, nullptr},
+        {ID_BUTTON_100, SHOWN, true, &LuStdForm::showOneHundredPercent, nullptr, nullptr},
+        {ID_OPTIONMENU_FILE, NOTHING, false, nullptr, nullptr, nullptr},
+        {ID_OPTIONMENU_FILE_SAVE, SHOWN, true, &LuStdForm::onSave, nullptr, nullptr},
+        {ID_OPTIONMENU_FILE_UNLOAD, SHOWN, true, &LuStdForm::onUnload, nullptr, nullptr},
+        {ID_OPTIONMENU_FILE_HELP, NOTHING, false, nullptr, nullptr, "IDS_STD_LINKHELPFILE"},
+        {ID_OPTIONMENU_NONREVERSIBLE, NOTHING, false, nullptr, nullptr, nullptr},
+        {ID_OPTIONMENU_NONREVERSIBLE_CROPVISIBLE, WORKING, true, &LuStdForm::onCropVisible, nullptr,
          nullptr},
-        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_TONEGATIVE, SHOWN, true, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_HELP, NOTHING, false, nullptr, "IDS_STD_LINKHELPREVE"},
-        {ID_OPTIONMENU_VIEW, NOTHING, false, nullptr, nullptr},
+        {ID_OPTIONMENU_NONREVERSIBLE_CROPMARKED, WORKING, true, &LuStdForm::onMarkCrop, nullptr,
+         nullptr},
+        {ID_OPTIONMENU_NONREVERSIBLE_BLURGAUSS, SHOWN, true, nullptr, &BLUR, nullptr},
+        {ID_OPTIONMENU_NONREVERSIBLE_SHARPEN, SHOWN, true, nullptr, &SHARPEN, nullptr},
+        {ID_OPTIONMENU_NONREVERSIBLE_EDGEDETECT, SHOWN, true, nullptr, &EDGES, nullptr},
+        {ID_OPTIONMENU_NONREVERSIBLE_SCALEVISIBLE, WORKING, true, &LuStdForm::onScaleVisible,
+         nullptr, nullptr},
+        {ID_OPTIONMENU_NONREVERSIBLE_SCALEMENU, SHOWN, true, &LuStdForm::onScaleDialog, nullptr,
+         nullptr},
+        {ID_OPTIONMENU_NONREVERSIBLE_UNDO, SHOWN, true, &LuStdForm::undo, nullptr, nullptr},
+        {ID_OPTIONMENU_NONREVERSIBLE_HELP, NOTHING, false, nullptr, nullptr,
+         "IDS_STD_LINKHELPNONR"},
+        {ID_OPTIONMENU_LOSSLESSREVERSIBLE, NOTHING, false, nullptr, nullptr, nullptr},
+        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_FLIPH, SHOWN, true, nullptr, &FLIP_H, nullptr},
+        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_FLIPV, SHOWN, true, nullptr, &FLIP_V, nullptr},
+        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_ROTATE_LEFT, SHOWN, true, nullptr, &ROTATE_LEFT, nullptr},
+        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_ROTATE_RIGHT, SHOWN, true, nullptr, &ROTATE_RIGHT,
+         nullptr},
+        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_TOGREYSCALE, WORKING, true, &LuStdForm::onToGrey, nullptr,
+         nullptr},
+        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_TONEGATIVE, SHOWN, true, nullptr, &NEGATIVE, nullptr},
+        {ID_OPTIONMENU_LOSSLESSREVERSIBLE_HELP, NOTHING, false, nullptr, nullptr,
+         "IDS_STD_LINKHELPREVE"},
+        {ID_OPTIONMENU_VIEW, NOTHING, false, nullptr, nullptr, nullptr},
         {ID_OPTIONMENU_VIEW_SHOWONEHUNDREDPERCENT, SHOWN, true, &LuStdForm::showOneHundredPercent,
-         nullptr},
+         nullptr, nullptr},
         {ID_OPTIONMENU_VIEW_SHOWHIDEOVERLAYINFOS, WORKING, true, &LuStdForm::onShowHideOverlayInfos,
-         nullptr},
+         nullptr, nullptr},
         {ID_OPTIONMENU_VIEW_SHOWHIDECONTROLS, WORKING, true, &LuStdForm::onShowHideControls,
-         nullptr},
-        {ID_OPTIONMENU_VIEW_HELP, NOTHING, false, nullptr, "IDS_STD_LINKHELPVIEW"},
-        {ID_OPTIONMENU_ONLINE, NOTHING, false, nullptr, nullptr},
-        {ID_OPTIONMENU_ONLINE_BLOG, NOTHING, false, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_ONLINE_COMMUNITY, NOTHING, false, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_ONLINE_VIDEOS, NOTHING, false, &LuStdForm::onNotYet, nullptr},
-        {ID_OPTIONMENU_ABOUT, NOTHING, false, nullptr, "IDS_STD_LINKABOUT"},
-        {ID_OPTIONMENU_HINTS, NOTHING, false, nullptr, "IDS_STD_LINKHINTS"},
+         nullptr, nullptr},
+        {ID_OPTIONMENU_VIEW_HELP, NOTHING, false, nullptr, nullptr, "IDS_STD_LINKHELPVIEW"},
+        {ID_OPTIONMENU_ONLINE, NOTHING, false, nullptr, nullptr, nullptr},
+        {ID_OPTIONMENU_ONLINE_BLOG, NOTHING, false, nullptr, nullptr, "IDS_STD_URLBLOG", true},
+        {ID_OPTIONMENU_ONLINE_COMMUNITY, NOTHING, false, nullptr, nullptr, "IDS_STD_URLCOMMUNITY",
+         true},
+        {ID_OPTIONMENU_ONLINE_VIDEOS, NOTHING, false, nullptr, nullptr, "IDS_STD_URLVIDEOS", true},
+        {ID_OPTIONMENU_ABOUT, NOTHING, false, nullptr, nullptr, "IDS_STD_LINKABOUT"},
+        {ID_OPTIONMENU_HINTS, NOTHING, false, nullptr, nullptr, "IDS_STD_LINKHINTS"},
     };
 
     // Between asking for a form switch and being shown again, nothing is done.
@@ -92,12 +129,25 @@ void LuStdForm::OnActionPerformed(const Ui::Control&, int actionId)
             showNote("IDS_STD_PLEASELOADIMG");
             return;
         }
-        if (c.page)
+        if (c.page && c.outside)
+            openOutside(LuFunctions::getResStr(c.page));
+        else if (c.page)
             goToWeb(LuFunctions::getResStr(c.page));
+        else if (c.op)
+            startOperation(c.op->id, c.op->entry, c.op->failure);
         else if (c.run)
             (this->*c.run)();
         return;
     }
+}
+
+void LuStdForm::startOperation(LuFilterId id, const Rectangle& entry, const char* failure)
+{
+    if (id == FILTER_NONREVERSIBLE) {
+        mFilterSettings.mNonReversible.RemoveAll();
+        mFilterSettings.mNonReversible.Enqueue(entry);
+    }
+    if (!processOrgChangingFilter(id)) showError(failure);
 }
 
 void LuStdForm::onLoad()
@@ -107,6 +157,39 @@ void LuStdForm::onLoad()
     if (postFormSwitch(LuFormNames::STD_FORM, LuFormNames::FILE_FORM,
                        folder.IsEmpty() ? nullptr : &folder))
         mLastSaveDir.Clear();
+}
+
+void LuStdForm::onSave()
+{
+    // Pictures of the program's own home folder go to the picture folder, all others beside
+    // their file, always under a name not yet taken.
+    static const String HOME_FOLDER = "/Home/";
+    static const String PICTURE_FOLDER = "/Media/Images/";
+    String path = mFilterSettings.mLoadPath;
+    bool ok = path.EndsWith(".JPG") || path.EndsWith(".jpg") || !IsFailed(path.Append(".jpg"));
+    if (ok && path.StartsWith(HOME_FOLDER, 0)) {
+        String inPictures = PICTURE_FOLDER;
+        ok = !IsFailed(inPictures.Append(getRelativeFilename(path, false)));
+        path = inPictures;
+    }
+    if (ok) path = getOutputFilename(path);
+    ok = ok && !path.IsEmpty();
+    if (ok) {
+        for (Graphics::Bitmap*& cache : mScreenCache) {
+            delete cache;
+            cache = nullptr;
+        }
+        mFilterSettings.mSavePath = path;
+        ok = processHighSpeedSaving();
+        if (!ok) mFilterSettings.mSavePath.Clear();
+    }
+    if (!ok) showError("Could not save image!");
+}
+
+void LuStdForm::onUnload()
+{
+    askOkCancel(5, invalidRect, "IDS_STD_DISCARD", getResStr("IDS_STD_DISCARD_TEXT"),
+                "IDS_STD_DISCARD", "IDS_CANCEL");
 }
 
 void LuStdForm::onOptionKey()
@@ -145,11 +228,6 @@ void LuStdForm::onInfo()
     if (mPopup) mPopup->showMessage(LuFunctions::getResStr("IDS_INFO"), text, 0);
 }
 
-void LuStdForm::onNotYet()
-{
-    showNote("IDS_STD_NOTYET");
-}
-
 void LuStdForm::onShowHideOverlayInfos()
 {
     toggleShown(mStaticShowOverlayInfos);
@@ -171,6 +249,15 @@ void LuStdForm::toggleShown(bool& setting)
     }
     updateControlsShowState();
     RequestRedraw(true);
+}
+
+void LuStdForm::openOutside(const String& address)
+{
+    // An item without an address is not in the menu.
+    if (address.IsEmpty()) return;
+    String url = "url:";
+    url += address;
+    launchBrowserApp(url);
 }
 
 void LuStdForm::goToWeb(const String& address)

@@ -37,6 +37,7 @@ constexpr int ORG_CHANGING = FILTER_ROTATE_CW | FILTER_ROTATE_CCW | FILTER_FLIP_
                              FILTER_NEGATIVE | FILTER_NONREVERSIBLE;
 
 const char* const UNKNOWN_ERROR = "Unknown processing error!";
+const char* const SAVE_ERROR = "Could not save image!";
 
 Dimension sizeOf(const Bitmap& bmp)
 {
@@ -86,11 +87,20 @@ bool LuStdForm::postWith(int ids, const Bitmap* src, Bitmap* dst)
     return false;
 }
 
-bool LuStdForm::startRebuild(const LuFilterSettings& request, bool forgetStored, bool resetView)
+bool LuStdForm::startRebuild(const LuStdSettings& s, bool resetView)
 {
-    if (mBusy || !post(request)) return false;
-    unload(forgetStored);
+    // The immediate steps follow once the rebuilt picture is installed.
+    LuFilterSettings request;
+    request.mFilterIds = s.filterIDsToUse() & ~(FILTER_GRADATION | FILTER_SATURATION);
+    request.mLoadPath = s.mPath;
+    request.mPixelFormat = s.mPixelFormat;
+    copyAdjustments(s, request);
+    request.mNonReversible = s.mNonReversible;
+    if (mBusy || !(request.mFilterIds & FILTER_LOAD) || !post(request)) return false;
+    unload(false);
     mFilterSettings = request;
+    // Until the rebuild has finished, the record it rebuilds is the edit to resume.
+    storeEdit(s);
     if (resetView) {
         invalidateScreenRects();
         mRequestDim = Dimension(-1, -1);
@@ -109,12 +119,12 @@ bool LuStdForm::setBmp(const String& path)
 {
     // Checked first: a picture that cannot be opened leaves the current one on the screen.
     if (mBusy || !supportedImgAt(path)) return false;
-    LuFilterSettings request;
-    request.mFilterIds = FILTER_LOAD;
-    request.mLoadPath = path;
-    request.mPixelFormat = mGlobal.getUseHiCol() ? Graphics::BITMAP_PIXEL_FORMAT_ARGB8888
-                                                 : Graphics::BITMAP_PIXEL_FORMAT_RGB565;
-    return startRebuild(request, true, false);
+    // A new picture starts a new edit: the stored one is replaced.
+    LuStdSettings fresh;
+    fresh.mPath = path;
+    fresh.mPixelFormat = mGlobal.getUseHiCol() ? Graphics::BITMAP_PIXEL_FORMAT_ARGB8888
+                                               : Graphics::BITMAP_PIXEL_FORMAT_RGB565;
+    return startRebuild(fresh, false);
 }
 
 void LuStdForm::openPicture(const String& path)
@@ -165,7 +175,7 @@ void LuStdForm::unload(bool forgetStored)
     mNegative = false;
     mFlipRotate = LuStdSettings::RF_NONE;
     mIrreversibleLog.RemoveAll();
-    if (forgetStored) mStaticStdSettings.reset();
+    if (forgetStored) storeEdit(LuStdSettings());
     mActiveFilterUI = -1;
     activateNextFilterUI(false);
     if (mAutToggler) mAutToggler->toggleTo(mFilterSettings.mAuto, false);
@@ -213,6 +223,9 @@ bool LuStdForm::processImmediateFilters()
 bool LuStdForm::processOrgChangingFilter(LuFilterId id)
 {
     if (mBusy || !mBmpOrg) return false;
+    // A non-reversible step runs on the file's orientation, as the rebuild runs it.
+    mFilterSettings.mShownFlipRotate = mFlipRotate;
+    mFilterSettings.mShownNegative = mNegative;
     if (!postWith(id, nullptr, mBmpOrg)) return false;
     mRequestDim = sizeOf(*mBmpOrg); // the size before the operation
     mBmpOrg = nullptr;
@@ -299,20 +312,28 @@ void LuStdForm::takeAnswer(long answerId, IList* list)
     toIDsAndBmp(list, ids, bmp);
     (this->*answer->handle)(ids, bmp);
     delete bmp; // what the answer did not keep
-    // The stored edit is always the last finished state, never a half-done request.
-    mStaticStdSettings = getStdSettings();
+    // The stored edit is always the last finished state, never a half-done request; a failed
+    // load or rebuild keeps the whole record it was rebuilding, so it can still be resumed.
+    const bool rebuildFailed = (ids & FILTER_LOAD) && answerId != LuFilterProcessor::ANSWER_LOADED;
+    storeEdit(rebuildFailed ? LuStdSettings(mStaticStdSettings) : getStdSettings());
 }
 
 void LuStdForm::onAnswerFailed(int ids, Bitmap*& bmp)
 {
     toggleProgress(false);
-    showError(UNKNOWN_ERROR);
-    // A save gives its picture back unchanged; the immediate filters' source is still here;
-    // a picture-changing request or a load leaves nothing to show.
+    showError((ids & FILTER_SAVE) ? String(SAVE_ERROR) : String(UNKNOWN_ERROR));
+    // A bitmap comes back only as it was handed over: a save's picture is shown again, a
+    // refused picture-changing step's picture is the working picture again; the immediate
+    // filters' source is still here; a load leaves nothing to show.
     if ((ids & FILTER_SAVE) && bmp) {
         delete mBmpDisplay;
         mBmpDisplay = take(bmp);
         RequestRedraw(true);
+    } else if ((ids & ORG_CHANGING) && !(ids & FILTER_LOAD) && bmp) {
+        if (setBmp(take(bmp), mRequestDim))
+            processImmediateFilters();
+        else
+            showNoPicture();
     } else if (mBmpOrg) {
         restoreDisplayFromOrg();
     } else {
@@ -388,6 +409,13 @@ void LuStdForm::answerPopup()
     if (!mPopup) return;
     mPopup->hideOnNextDraw();
     RequestRedraw(true);
+    if (mPopup->getMode() == LuMultiPopup::SCALE) {
+        // The dialog's choice is checked and confirmed like any scale.
+        if (mBmpDisplay)
+            scale(Dimension(mBmpDisplay->GetWidth(), mBmpDisplay->GetHeight()),
+                  mPopup->getScaleResult());
+        return;
+    }
     if (mPopup->getMode() != LuMultiPopup::OK_CANCEL) return;
 
     // What each question does with its two answers; null: nothing.
@@ -399,6 +427,7 @@ void LuStdForm::answerPopup()
     };
     static const PopupAnswer answers[] = {
         {0, &LuStdForm::confirmScale, nullptr},
+        {1, &LuStdForm::confirmMarkedCrop, nullptr},
         {2, &LuStdForm::confirmCrop, nullptr},
         {3, &LuStdForm::resumeAsked, &LuStdForm::forgetStoredEdit},
         {4, &LuStdForm::loadPending, &LuStdForm::resumeUnlessLoaded},
@@ -416,12 +445,27 @@ void LuStdForm::answerPopup()
     mPopupRect = LuFunctions::invalidRect;
 }
 
+void LuStdForm::askOkCancel(signed char action, const Rectangle& rect, const char* titleKey,
+                            const String& text, const char* okKey, const char* cancelKey)
+{
+    if (!mPopup) return;
+    // The question and what its answer does are fixed together.
+    mPopupAction = action;
+    mPopupRect = rect;
+    mPopup->showOkCancel(getResStr(titleKey), text, getResStr(okKey), getResStr(cancelKey));
+}
+
 void LuStdForm::confirmScale()
 {
-    mFilterSettings.mNonReversible.RemoveAll();
-    mFilterSettings.mNonReversible.Enqueue(
-        Rectangle(mPopupRect.width, mPopupRect.height, NR_SCALE, NR_SCALE));
-    if (!processOrgChangingFilter(FILTER_NONREVERSIBLE)) showError("Could not start scaling!");
+    startOperation(FILTER_NONREVERSIBLE,
+                   Rectangle(mPopupRect.width, mPopupRect.height, NR_SCALE, NR_SCALE),
+                   "Could not start scaling!");
+}
+
+void LuStdForm::confirmMarkedCrop()
+{
+    toggleCrop();
+    confirmCrop();
 }
 
 void LuStdForm::confirmCrop()
@@ -430,9 +474,7 @@ void LuStdForm::confirmCrop()
         showError("Rectangle to crop is invalid!");
         return;
     }
-    mFilterSettings.mNonReversible.RemoveAll();
-    mFilterSettings.mNonReversible.Enqueue(mPopupRect);
-    if (!processOrgChangingFilter(FILTER_NONREVERSIBLE)) showError("Could not start cropping!");
+    startOperation(FILTER_NONREVERSIBLE, mPopupRect, "Could not start cropping!");
 }
 
 void LuStdForm::resumeAsked()
@@ -442,7 +484,7 @@ void LuStdForm::resumeAsked()
 
 void LuStdForm::forgetStoredEdit()
 {
-    mStaticStdSettings.reset();
+    storeEdit(LuStdSettings());
 }
 
 void LuStdForm::loadPending()

@@ -10,6 +10,8 @@
 #include "widgets/LuSlider.h"
 #include "widgets/LuToggler.h"
 
+#include <iterator>
+
 using namespace Osp;
 using namespace Osp::Ui::Controls;
 using Base::IsFailed;
@@ -31,13 +33,15 @@ constexpr int SLIDER_MIN = 0;
 constexpr int SLIDER_MAX = 200;
 
 // The option menu, top to bottom: an item, then the sub-items that belong to it. A caption is
-// the resource text of `key`, or `text` as it stands.
+// the resource text of `key`, or `text` as it stands. A sub-item with an `address` key shows
+// only when that resource text is set; an item whose sub-items are all hidden is hidden too.
 struct MenuEntry
 {
     bool sub;
     const char* key;
     const char* text;
     int actionId;
+    const char* address = nullptr;
 };
 
 const MenuEntry MENU[] = {
@@ -69,9 +73,9 @@ const MenuEntry MENU[] = {
     {true, "IDS_STD_CONTROLS", nullptr, LuStdForm::ID_OPTIONMENU_VIEW_SHOWHIDECONTROLS},
     {true, "IDS_HELP", nullptr, LuStdForm::ID_OPTIONMENU_VIEW_HELP},
     {false, nullptr, "Online", LuStdForm::ID_OPTIONMENU_ONLINE},
-    {true, nullptr, "Blog", LuStdForm::ID_OPTIONMENU_ONLINE_BLOG},
-    {true, nullptr, "Community", LuStdForm::ID_OPTIONMENU_ONLINE_COMMUNITY},
-    {true, nullptr, "Videos", LuStdForm::ID_OPTIONMENU_ONLINE_VIDEOS},
+    {true, nullptr, "Blog", LuStdForm::ID_OPTIONMENU_ONLINE_BLOG, "IDS_STD_URLBLOG"},
+    {true, nullptr, "Community", LuStdForm::ID_OPTIONMENU_ONLINE_COMMUNITY, "IDS_STD_URLCOMMUNITY"},
+    {true, nullptr, "Videos", LuStdForm::ID_OPTIONMENU_ONLINE_VIDEOS, "IDS_STD_URLVIDEOS"},
     {false, "IDS_STD_ABOUT", nullptr, LuStdForm::ID_OPTIONMENU_ABOUT},
     {false, "IDS_STD_HINTS", nullptr, LuStdForm::ID_OPTIONMENU_HINTS},
 };
@@ -205,8 +209,23 @@ result LuStdForm::buildOptionMenu()
     result r = mOptionMenu->Construct();
     if (IsFailed(r)) return r;
     mOptionMenu->SetShowState(false);
+    constexpr int count = int(std::size(MENU));
+    bool shown[count];
+    for (int i = 0; i < count; ++i)
+        shown[i] = !MENU[i].address || !LuFunctions::getResStr(MENU[i].address).IsEmpty();
+    for (int i = 0; i < count; ++i) {
+        if (MENU[i].sub) continue;
+        bool anySub = false, anyShown = false;
+        for (int j = i + 1; j < count && MENU[j].sub; ++j) {
+            anySub = true;
+            anyShown = anyShown || shown[j];
+        }
+        shown[i] = !anySub || anyShown;
+    }
     int item = -1;
-    for (const MenuEntry& e : MENU) {
+    for (int i = 0; i < count; ++i) {
+        const MenuEntry& e = MENU[i];
+        if (!shown[i]) continue;
         const String caption = e.key ? LuFunctions::getResStr(e.key) : String(e.text);
         if (e.sub) {
             r = mOptionMenu->AddSubItem(item, caption, e.actionId);
@@ -233,19 +252,20 @@ void LuStdForm::switchOn(const String& arg)
     setSwitchLock(false);
     // A request in flight is a picture on its way.
     const bool holdsPicture = mBmpOrg || mBmpDisplay || mBusy;
+    // One question waits at a time: a later switch replaces one not yet asked.
     if (arg.IsEmpty()) {
         if (holdsPicture || !hasStoredEdit()) return;
-        mPopupAction = 3;
-        mPopupRect = invalidRect;
+        mShowLoadResumeQuestion = false;
+        mPendingImgPath.Clear();
         mShowResumeQuestion = true;
         return;
     }
     if (!holdsPicture && !hasStoredEdit()) {
+        mShowResumeQuestion = mShowLoadResumeQuestion = false;
         openPicture(arg);
         return;
     }
-    mPopupAction = 4;
-    mPopupRect = invalidRect;
+    mShowResumeQuestion = false;
     mPendingImgPath = arg;
     mShowLoadResumeQuestion = true;
 }

@@ -257,22 +257,23 @@ void LuStdForm::openPendingQuestion()
     struct Question
     {
         bool LuStdForm::*pending;
+        signed char action;
         const char* title;
         const char* text;
         const char* ok;
         const char* cancel;
     };
     static const Question questions[] = {
-        {&LuStdForm::mShowResumeQuestion, "IDS_STD_RESUMEDISCARD", "IDS_STD_RESUME_TEXT",
+        {&LuStdForm::mShowResumeQuestion, 3, "IDS_STD_RESUMEDISCARD", "IDS_STD_RESUME_TEXT",
          "IDS_STD_RESUME", "IDS_STD_DISCARD"},
-        {&LuStdForm::mShowLoadResumeQuestion, "IDS_STD_LOADRESUME", "IDS_STD_LOADRESUME_TEXT",
+        {&LuStdForm::mShowLoadResumeQuestion, 4, "IDS_STD_LOADRESUME", "IDS_STD_LOADRESUME_TEXT",
          "IDS_STD_LOAD", "IDS_STD_RESUME"},
     };
     for (const Question& q : questions) {
         if (!(this->*q.pending)) continue;
         this->*q.pending = false;
-        mPopup->showOkCancel(LuFunctions::getResStr(q.title), LuFunctions::getResStr(q.text),
-                             LuFunctions::getResStr(q.ok), LuFunctions::getResStr(q.cancel));
+        askOkCancel(q.action, LuFunctions::invalidRect, q.title, LuFunctions::getResStr(q.text),
+                    q.ok, q.cancel);
         return;
     }
 }

@@ -3,6 +3,8 @@
 // and rebuilds, and a stored edit is resumed by the same rebuild.
 #include "forms/LuStdForm.h"
 
+#include "pipeline/FileOrientation.h"
+
 #include "imaging/Bitmaps.h"
 #include "imaging/Files.h"
 #include "platform/io/File.h"
@@ -12,74 +14,6 @@ using namespace LuFunctions;
 using Base::String;
 using Graphics::Dimension;
 using Graphics::Rectangle;
-
-namespace {
-
-// The terms a logged crop is made of, with the picture's size W × H before the operation.
-enum class Term
-{
-    X,        // x
-    Y,        // y
-    MIRROR_X, // W - x - w
-    MIRROR_Y, // H - y - h
-};
-
-// Undoes an orientation on a crop rectangle: the position is taken from two terms, and the
-// quarter turns exchange width and height.
-struct CropInFile
-{
-    std::uint8_t orientation;
-    Term x;
-    Term y;
-    bool swapSides;
-};
-
-constexpr CropInFile CROPS_IN_FILE[] = {
-    {0, Term::X, Term::Y, false},        {1, Term::MIRROR_X, Term::Y, false},
-    {2, Term::X, Term::MIRROR_Y, false}, {3, Term::MIRROR_X, Term::MIRROR_Y, false},
-    {4, Term::Y, Term::MIRROR_X, true},  {5, Term::MIRROR_Y, Term::MIRROR_X, true},
-    {8, Term::MIRROR_Y, Term::X, true},  {9, Term::Y, Term::X, true},
-};
-
-bool isTurned(std::uint8_t orientation)
-{
-    return (orientation & (LuStdSettings::RF_ROTATE_CW | LuStdSettings::RF_ROTATE_CCW)) != 0;
-}
-
-int valueOf(Term t, const Rectangle& r, const Dimension& d)
-{
-    switch (t) {
-    case Term::X:
-        return r.x;
-    case Term::Y:
-        return r.y;
-    case Term::MIRROR_X:
-        return d.width - r.x - r.width;
-    case Term::MIRROR_Y:
-        return d.height - r.y - r.height;
-    }
-    return 0;
-}
-
-// An operation entry made on the picture as shown (orientation `r`, size `d` before the
-// operation) in the file's orientation, where the worker replays it before the flips and turns.
-Rectangle toFileOrientation(const Rectangle& e, std::uint8_t r, const Dimension& d)
-{
-    if (e.width == NR_SCALE) {
-        // The new width and height are exchanged by a quarter turn.
-        return isTurned(r) ? Rectangle(e.y, e.x, e.width, e.height) : e;
-    }
-    if (e.width < 0) return e; // blur, sharpening and edges have no geometry
-    for (const CropInFile& c : CROPS_IN_FILE) {
-        if (c.orientation != r) continue;
-        const int w = c.swapSides ? e.height : e.width;
-        const int h = c.swapSides ? e.width : e.height;
-        return Rectangle(valueOf(c.x, e, d), valueOf(c.y, e, d), w, h);
-    }
-    return e;
-}
-
-} // namespace
 
 void LuStdForm::updateFilterLog(bool convert, const Dimension& oldDim)
 {
@@ -125,17 +59,8 @@ LuStdSettings LuStdForm::getStdSettings() const
 
 bool LuStdForm::process(const LuStdSettings& s, bool resetView)
 {
-    // The immediate steps follow once the rebuilt picture is installed.
-    const int ids = s.filterIDsToUse() & ~(FILTER_GRADATION | FILTER_SATURATION);
-    LuFilterSettings request;
-    request.mFilterIds = ids;
-    request.mLoadPath = s.mPath;
-    request.mPixelFormat = s.mPixelFormat;
-    copyAdjustments(s, request);
-    request.mNonReversible = s.mNonReversible;
-    // The stored edit stays as it is until the rebuild has finished.
-    if ((ids & FILTER_LOAD) && startRebuild(request, false, resetView)) return true;
-    mStaticShowOverlayControls = false;
+    if (startRebuild(s, resetView)) return true;
+    // Nothing to show: the controls hide, but the user's setting for them stays.
     updateControlsShowState();
     return false;
 }
@@ -165,7 +90,13 @@ void LuStdForm::resume(bool resetViewFirst)
 {
     const LuStdSettings stored = mStaticStdSettings;
     if (!fileExistsCheckAndMsgTrigger(stored.mPath)) {
-        mStaticStdSettings.reset();
+        storeEdit(LuStdSettings());
+        return;
+    }
+    // The file may have been replaced by one the editor cannot open.
+    if (!supportedImgAt(stored.mPath)) {
+        showNote("IDS_FILE_UNSUPPORTED_IMG");
+        storeEdit(LuStdSettings());
         return;
     }
     if (resetViewFirst) invalidateScreenRects();

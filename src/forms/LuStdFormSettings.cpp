@@ -1,5 +1,6 @@
 #include "forms/LuStdForm.h"
 #include "pipeline/SettingsStore.h"
+#include "platform/app/Application.h"
 
 using Osp::App::AppRegistry;
 using Osp::Base::String;
@@ -27,4 +28,15 @@ bool LuStdForm::writeSettings(AppRegistry& reg)
     ok &= LuFunctions::settingsWrite(STR_APPREG_SHOWHIDECONTROLS, mStaticShowOverlayControls, reg);
     ok &= LuFunctions::settingsWrite(mStaticStdSettings, reg);
     return ok;
+}
+
+void LuStdForm::storeEdit(const LuFunctions::LuStdSettings& edit)
+{
+    mStaticStdSettings = edit;
+    // Written through at once: after a crash or a power loss the next start finds this edit.
+    Osp::App::Application* app = Osp::App::Application::GetInstance();
+    AppRegistry* reg = app ? app->GetAppRegistry() : nullptr;
+    if (!reg) return;
+    writeSettings(*reg);
+    reg->Save();
 }

@@ -1,6 +1,7 @@
 // The view: which part of the picture fills the form, in picture pixels, one per orientation;
 // and the gestures that change it.
 #include "forms/LuStdForm.h"
+#include "forms/RoundAway.h"
 
 #include "app/ReceivedList.h"
 #include "imaging/Bitmaps.h"
@@ -18,14 +19,6 @@ using Graphics::Rectangle;
 using LuFunctions::invalidRect;
 
 namespace {
-
-// Finger deltas round half away from zero, so a pan is symmetric in both directions.
-int away(double a)
-{
-    if (a < 0) return int(a - 0.5);
-    if (a > 0) return int(a + 0.5);
-    return 0;
-}
 
 // Sizes are positive: plain rounding up from one half.
 int rnd(double a)
@@ -279,7 +272,7 @@ void LuStdForm::OnTouchPressed(const Ui::Control&, const Point& currentPosition,
     case 1:
         mGestureMode = 0;
         if (mCropMode && mCropScreenRect != invalidRect && mCropTouchActive == 0) {
-            // The crop frame's grab test (getCropTouchActiveFlag) decides what this touch holds.
+            mCropTouchActive = getCropTouchActiveFlag(currentPosition);
             RequestRedraw(true);
         }
         break;
@@ -310,9 +303,7 @@ void LuStdForm::OnTouchMoved(const Ui::Control&, const Point& currentPosition,
     if (mGestureMode == 0) {
         const double picturePerScreen = double(view.width) / form.width;
         if (mCropMode && mCropScreenRect != invalidRect && mCropTouchActive != 0) {
-            // The crop edit moves the frame's grabbed edges by the finger's way here.
-            mLastTouchPoint = currentPosition;
-            RequestRedraw(true);
+            moveCropFrame(currentPosition, picturePerScreen);
             return;
         }
         if (mPanAnchor == mInvalidPoint) {

@@ -1,5 +1,6 @@
 #include "pipeline/LuFilterProcessor.h"
 
+#include "pipeline/FileOrientation.h"
 #include "pipeline/LuFilterId.h"
 #include "pipeline/LuStdSettings.h"
 
@@ -13,6 +14,7 @@
 #include "platform/base/ArrayList.h"
 #include "platform/base/Integer.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -22,6 +24,7 @@ using namespace Osp::Base;
 using namespace Osp::Graphics;
 using Osp::Base::Collection::ArrayList;
 using Osp::Base::Collection::IList;
+using Osp::Base::Collection::QueueT;
 using Osp::Base::Runtime::RequestId;
 
 namespace {
@@ -39,6 +42,7 @@ bool inRange(int value)
 struct LuFilterProcessor::Job
 {
     Bitmap* bmp = nullptr;
+    bool loaded = false; // bmp is the worker's own, read from the file
     std::unique_ptr<unsigned char[]> luts;
 };
 
@@ -112,6 +116,11 @@ void LuFilterProcessor::OnUserEventReceivedN(RequestId requestId, IList* args)
         else if (outcome == Outcome::OutOfMemory)
             answer = ANSWER_LOAD_OUT_OF_MEMORY;
     }
+    // A failed rebuild's picture was never handed over: it is not given out.
+    if (answer == ANSWER_FAILED && job.loaded) {
+        delete job.bmp;
+        job.bmp = nullptr;
+    }
     delete mSettings.mDstBmp;
     mSettings.mDstBmp = nullptr;
     sendFinished(answer, job.bmp);
@@ -125,18 +134,30 @@ LuFilterProcessor::Outcome LuFilterProcessor::load(Job& job)
         getBmpFrom(mSettings.mLoadPath, static_cast<BitmapPixelFormat>(mSettings.mPixelFormat));
     if (job.bmp && mSettings.mPixelFormat == BITMAP_PIXEL_FORMAT_RGB565)
         job.bmp = correctOrientation565(job.bmp, mSettings.mLoadPath);
+    job.loaded = job.bmp != nullptr;
     if (job.bmp) return Outcome::Next;
     return GetLastResult() == E_OUT_OF_MEMORY ? Outcome::OutOfMemory : Outcome::Fail;
 }
 
 LuFilterProcessor::Outcome LuFilterProcessor::replayNonReversible(Job& job)
 {
+    if (!job.bmp) return Outcome::Fail;
+    // Steps on a loaded picture come as shown; like the rebuild from the file, they run on the
+    // file's orientation without the negative, which are undone first and done again after.
+    const bool asShown = (mSettings.mFilterIds & FILTER_LOAD) == 0;
+    const auto state =
+        static_cast<LuStdSettings::LuRotateFlip>(asShown ? mSettings.mShownFlipRotate : 0);
+    const bool negated = asShown && mSettings.mShownNegative;
+    if (!isFlipRotateState(state)) return Outcome::Fail;
+    QueueT<Rectangle> entries;
+    // Every entry is checked before the picture is touched, so a refusal gives it back as it was.
+    if (!checkedEntries(*job.bmp, state, entries)) return Outcome::Fail;
+    if (!reorient(job, state, negated, true)) return dropPicture(job);
     Rectangle entry;
-    while (mSettings.mNonReversible.Peek(entry) == E_SUCCESS) {
-        if (!job.bmp) return Outcome::Fail;
+    while (entries.Dequeue(entry) == E_SUCCESS) {
         switch (entry.width) {
         case NR_EDGES:
-            if (!convolveSeparated(*job.bmp, *job.bmp, SK_SOBEL_THREE)) return Outcome::Fail;
+            if (!convolveSeparated(*job.bmp, *job.bmp, SK_SOBEL_THREE)) return dropPicture(job);
             break;
         case NR_SHARPEN: {
             Bitmap* sharpened = unsharpMasking(*job.bmp);
@@ -147,16 +168,82 @@ LuFilterProcessor::Outcome LuFilterProcessor::replayNonReversible(Job& job)
             break;
         }
         case NR_BLUR:
-            if (!convolveSeparated(*job.bmp, *job.bmp, SK_GAUSSIAN_SEVEN)) return Outcome::Fail;
+            if (!convolveSeparated(*job.bmp, *job.bmp, SK_GAUSSIAN_SEVEN)) return dropPicture(job);
             break;
         default:
             if (!processDimChangingFilter(FILTER_NONREVERSIBLE, job.bmp, entry))
                 return Outcome::Fail;
             break;
         }
-        mSettings.mNonReversible.Dequeue(entry);
     }
-    return Outcome::Next;
+    mSettings.mNonReversible.RemoveAll();
+    return reorient(job, state, negated, false) ? Outcome::Next : dropPicture(job);
+}
+
+bool LuFilterProcessor::checkedEntries(const Bitmap& bmp, LuStdSettings::LuRotateFlip state,
+                                       QueueT<Rectangle>& entries) const
+{
+    const std::int64_t pixelLimit = bmp.GetPixelColorFormat() == BITMAP_PIXEL_FORMAT_RGB565
+                                        ? maxBmpPixCount
+                                        : maxBmpPixCountHighColour;
+    const auto side = [](int length) {
+        return length >= minBmpDimLength && length <= maxBmpDimLength;
+    };
+    // The picture's size in the file's orientation, followed through the entries.
+    Dimension size = shownSize(Dimension(bmp.GetWidth(), bmp.GetHeight()), state);
+    QueueT<Rectangle> given = mSettings.mNonReversible;
+    Rectangle e;
+    while (given.Dequeue(e) == E_SUCCESS) {
+        e = toFileOrientation(e, state, shownSize(size, state));
+        switch (e.width) {
+        case NR_EDGES:
+        case NR_SHARPEN:
+        case NR_BLUR:
+            if (e.x != 0 || e.y != 0 || e.height != e.width) return false;
+            break;
+        case NR_SCALE:
+            if (e.height != NR_SCALE || !side(e.x) || !side(e.y) ||
+                std::int64_t(e.x) * e.y > pixelLimit)
+                return false;
+            size = Dimension(e.x, e.y);
+            break;
+        default:
+            if (e.x < 0 || e.y < 0 || e.width < minBmpDimLength || e.height < minBmpDimLength ||
+                std::int64_t(e.x) + e.width > size.width ||
+                std::int64_t(e.y) + e.height > size.height)
+                return false;
+            size = Dimension(e.width, e.height);
+            break;
+        }
+        entries.Enqueue(e);
+    }
+    return true;
+}
+
+bool LuFilterProcessor::reorient(Job& job, LuStdSettings::LuRotateFlip state, bool negated,
+                                 bool toFile)
+{
+    const bool cw = (state & LuStdSettings::RF_ROTATE_CW) != 0;
+    const bool ccw = (state & LuStdSettings::RF_ROTATE_CCW) != 0;
+    const auto turn = [&](bool counterClockwise) {
+        return processDimChangingFilter(counterClockwise ? FILTER_ROTATE_CCW : FILTER_ROTATE_CW,
+                                        job.bmp, invalidRect);
+    };
+    const auto mirrorsAndNegative = [&] {
+        return (!(state & LuStdSettings::RF_FLIP_H) || flipH(*job.bmp, *job.bmp)) &&
+               (!(state & LuStdSettings::RF_FLIP_V) || flipV(*job.bmp, *job.bmp)) &&
+               (!negated || toNegativeBmp(*job.bmp, *job.bmp));
+    };
+    // The mirrors and the negative commute; the turn comes last on the way to the screen.
+    if (toFile) return (!(cw || ccw) || turn(cw)) && mirrorsAndNegative();
+    return mirrorsAndNegative() && (!(cw || ccw) || turn(ccw));
+}
+
+LuFilterProcessor::Outcome LuFilterProcessor::dropPicture(Job& job)
+{
+    delete job.bmp;
+    job.bmp = nullptr;
+    return Outcome::Fail;
 }
 
 bool LuFilterProcessor::losslessPreconditions(const Job& job) const

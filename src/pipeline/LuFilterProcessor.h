@@ -13,10 +13,12 @@
 //
 // Deleting the processor finishes the request in hand, drops the ones still queued (deleting
 // their bitmaps) and joins the thread; no answer reaches the receiver after that, and answers
-// not yet delivered are deleted with their bitmaps.
+// not yet delivered are deleted with their bitmaps. A failure answer carries the bitmap only
+// when it is as it was handed over.
 #pragma once
 
 #include "pipeline/LuFilterSettings.h"
+#include "pipeline/LuStdSettings.h"
 
 #include "platform/base/runtime/Thread.h"
 #include "platform/graphics/Bitmap.h"
@@ -79,6 +81,14 @@ private:
 
     Outcome load(Job& job);
     Outcome replayNonReversible(Job& job);
+    // The request's entries in the file's orientation, each checked against the picture's size
+    // at its turn; false at the first that could not run.
+    bool checkedEntries(const Osp::Graphics::Bitmap& bmp, LuStdSettings::LuRotateFlip state,
+                        Osp::Base::Collection::QueueT<Osp::Graphics::Rectangle>& entries) const;
+    // Undoes (toFile) or redoes the orientation `state` and the negative on the job's picture.
+    bool reorient(Job& job, LuStdSettings::LuRotateFlip state, bool negated, bool toFile);
+    // A picture changed part-way is never given back: it is deleted and the request fails.
+    Outcome dropPicture(Job& job);
     Outcome negative(Job& job);
     Outcome flipHorizontally(Job& job);
     Outcome flipVertically(Job& job);

@@ -22,6 +22,8 @@ void LuFilterSettings::reset()
     mLoadPath.Clear();
     mPixelFormat = 2;
     mNonReversible.RemoveAll();
+    mShownFlipRotate = 0;
+    mShownNegative = false;
 }
 
 bool LuFilterSettings::operator==(const LuFilterSettings& o) const
@@ -30,7 +32,8 @@ bool LuFilterSettings::operator==(const LuFilterSettings& o) const
            mAuto == o.mAuto && mBrightness == o.mBrightness && mGamma == o.mGamma &&
            mContrast == o.mContrast && mSaturation == o.mSaturation && mSavePath == o.mSavePath &&
            mLoadPath == o.mLoadPath && mPixelFormat == o.mPixelFormat &&
-           mNonReversible == o.mNonReversible;
+           mNonReversible == o.mNonReversible && mShownFlipRotate == o.mShownFlipRotate &&
+           mShownNegative == o.mShownNegative;
 }
 
 bool LuFilterSettings::Equals(const Osp::Base::Object& other) const

@@ -41,6 +41,11 @@ public:
     Osp::Base::String mLoadPath;
     std::uint8_t mPixelFormat; // for loading: 1 RGB565, 2 ARGB8888
     Osp::Base::Collection::QueueT<Osp::Graphics::Rectangle> mNonReversible;
+    // For non-reversible steps on a picture already loaded (no FILTER_LOAD): how mDstBmp stands
+    // against the file, an orientation state of LuStdSettings and whether it is negated. Its
+    // entries are given as shown; the worker runs them on the file's orientation, positive.
+    std::uint8_t mShownFlipRotate;
+    bool mShownNegative;
 };
 
 } // namespace LuFunctions

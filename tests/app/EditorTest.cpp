@@ -277,41 +277,27 @@ TEST_F(Editor, InformationTellsThePathTheSizeTheZoomAndTheColourMode)
     }
 }
 
-TEST_F(Editor, CommandsNotBuiltYetSayNotYetAndPictureCommandsFirstAskForAPicture)
+TEST_F(Editor, EveryPictureCommandFirstAsksForAPicture)
 {
     Driver driver;
-    writePicture(driver.PicturesDir() + "/photo.jpg", 61, 43);
-    struct Row
-    {
-        std::vector<const char*> menu; // empty: the right soft key
-        const char* withoutPicture;
-        const char* withPicture;
-    };
-    const Row rows[] = {
-        {{"IDS_STD_FILE", "IDS_STD_SAVE"}, "IDS_STD_PLEASELOADIMG", "IDS_STD_NOTYET"},
-        {{"IDS_STD_REVERSIBLE", "IDS_STD_TOGREY"}, "IDS_STD_PLEASELOADIMG", "IDS_STD_NOTYET"},
-        {{"Online", "Videos"}, "IDS_STD_NOTYET", "IDS_STD_NOTYET"},
-        {{}, "IDS_STD_PLEASELOADIMG", nullptr}, // Info, with a picture a message of its own
+    // One command of each kind: on the shown picture, on the working picture, a mode; each
+    // note stays its three seconds, so the table is kept short.
+    const std::vector<std::vector<const char*>> commands = {
+        {"IDS_STD_FILE", "IDS_STD_SAVE"},
+        {"IDS_STD_REVERSIBLE", "IDS_STD_TOGREY"},
+        {"IDS_STD_NONREVERSIBLE", "IDS_STD_MARKCROP"},
+        {}, // Info, the right soft key
     };
     runFromBrowser(driver, [&] {
         openEmptyEditor(driver);
-        for (const Row& row : rows) {
-            SCOPED_TRACE(row.menu.empty() ? "info" : row.menu.back());
-            if (row.menu.empty())
+        for (const auto& command : commands) {
+            SCOPED_TRACE(command.empty() ? "info" : command.back());
+            if (command.empty())
                 driver.Softkey(1);
             else
-                chooseFromEditorMenu(driver, row.menu);
-            expectNote(driver, row.withoutPicture);
-        }
-        driver.Softkey(0);
-        driver.Settle();
-        openPicture(driver);
-        for (const Row& row : rows) {
-            if (!row.withPicture) continue;
-            SCOPED_TRACE(row.menu.back());
-            chooseFromEditorMenu(driver, row.menu);
-            expectNote(driver, row.withPicture);
-            EXPECT_TRUE(editorAtRest()) << "the picture stays as it was";
+                chooseFromEditorMenu(driver, command);
+            expectNote(driver, "IDS_STD_PLEASELOADIMG");
+            EXPECT_FALSE(editor()->isBusy());
         }
     });
 }
@@ -331,14 +317,13 @@ TEST_F(Editor, TheOptionMenuHoldsItsItemsAndTheirSubItemsInOrder)
                 out.push_back(menu->GetShownRowText(i).ToUtf8());
             return out;
         };
+        // Without online addresses (the default) the online item is not there.
         EXPECT_EQ(rows(), (std::vector<std::string>{
                               resText("IDS_STD_FILE"), resText("IDS_STD_NONREVERSIBLE"),
-                              resText("IDS_STD_REVERSIBLE"), resText("IDS_VIEW"), "Online",
+                              resText("IDS_STD_REVERSIBLE"), resText("IDS_VIEW"),
                               resText("IDS_STD_ABOUT"), resText("IDS_STD_HINTS")}));
-        const int subItems[] = {3, 9, 7, 4, 3, 0, 0};
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(menu->GetSubItemCount(i), subItems[i]) << i;
-        ASSERT_TRUE(driver.ChooseMenuItem({"Online"}));
-        EXPECT_EQ(rows(), (std::vector<std::string>{"Blog", "Community", "Videos"}));
+        const int subItems[] = {3, 9, 7, 4, 0, 0};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(menu->GetSubItemCount(i), subItems[i]) << i;
         driver.OptionKey(); // closes it
         driver.Settle();
     });

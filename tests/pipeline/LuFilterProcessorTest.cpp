@@ -1,4 +1,5 @@
 #include "pipeline/LuFilterProcessor.h"
+#include "pipeline/FileOrientation.h"
 #include "pipeline/LuFilterId.h"
 #include "pipeline/LuStdSettings.h"
 
@@ -167,12 +168,12 @@ TEST_F(Processor, PreconditionsFailTheRequestAndGiveTheBitmapBack)
         s.mDstBmp = makeBitmap(47, 33, BITMAP_PIXEL_FORMAT_ARGB8888);
         if (c.withSource) s.mSrcBmp = source.get();
         c.tweak(s);
-        const bool dimChanging = c.ids == FILTER_NONREVERSIBLE;
         Answer& a = run(s);
         EXPECT_EQ(a.id, LuFilterProcessor::ANSWER_FAILED) << c.what;
         EXPECT_EQ(a.filterIds, c.ids) << c.what;
-        // A failed crop or scale loses its picture; every other failure returns it.
-        EXPECT_EQ(a.bmp != nullptr, !dimChanging) << c.what;
+        // Refused before the picture was touched: it comes back as it was.
+        ASSERT_TRUE(a.bmp) << c.what;
+        EXPECT_EQ(a.bmp->GetWidth(), 47) << c.what;
     }
     // Still working afterwards.
     LuFilterSettings s;
@@ -239,15 +240,103 @@ TEST_F(Processor, ReplaysCropThenScale)
     EXPECT_EQ(a.bmp->GetWidth(), 40);
     EXPECT_EQ(a.bmp->GetHeight(), 20);
 
-    // A scale to nothing, or beyond the memory limit, loses the picture and fails.
-    for (Rectangle scale : {Rectangle(0, 0, NR_SCALE, -1), Rectangle(60000, 60000, NR_SCALE, -1)}) {
+    // Entries the editor could not make fail before the picture is touched, however they
+    // came (a stored record, a command line): each is checked against the size it meets.
+    const std::vector<std::vector<Rectangle>> refused = {
+        {Rectangle(0, 0, NR_SCALE, -1)},
+        {Rectangle(7, 20, NR_SCALE, -1)},
+        {Rectangle(4001, 20, NR_SCALE, -1)},
+        {Rectangle(3000, 1000, NR_SCALE, -1)}, // more pixels than a high-colour picture holds
+        {Rectangle(60000, 60000, NR_SCALE, -1)},
+        {Rectangle(13, 0, 8, 20)}, // reaches past the right border
+        {Rectangle(0, 0, 7, 20)},  // narrower than 8
+        {Rectangle(-1, 0, 10, 10)},
+        {Rectangle(0, 0, 10, 10), Rectangle(3, 3, 8, 8)}, // the second no longer fits
+        {Rectangle(1, 0, NR_BLUR, NR_BLUR)},
+        {Rectangle(0, 0, -5, -5)},
+    };
+    for (const std::vector<Rectangle>& entries : refused) {
         LuFilterSettings t;
         t.mFilterIds = FILTER_NONREVERSIBLE;
         t.mDstBmp = makeBitmap(20, 20, BITMAP_PIXEL_FORMAT_ARGB8888);
-        t.mNonReversible.Enqueue(scale);
+        for (const Rectangle& e : entries) t.mNonReversible.Enqueue(e);
         Answer& b = run(t);
-        EXPECT_EQ(b.id, LuFilterProcessor::ANSWER_FAILED);
-        EXPECT_FALSE(b.bmp);
+        EXPECT_EQ(b.id, LuFilterProcessor::ANSWER_FAILED) << entries.back().x;
+        ASSERT_TRUE(b.bmp);
+        EXPECT_EQ(b.bmp->GetWidth(), 20);
+    }
+}
+
+TEST_F(Processor, AStepOnTheShownPictureEqualsTheFilesReplayInEveryOrientation)
+{
+    // The eight orientation states as the worker's steps that make them from the file.
+    struct State
+    {
+        std::uint8_t state;
+        int ids;
+    };
+    const State states[] = {
+        {0, 0},
+        {1, FILTER_FLIP_H},
+        {2, FILTER_FLIP_V},
+        {3, FILTER_FLIP_H | FILTER_FLIP_V},
+        {4, FILTER_ROTATE_CW},
+        {5, FILTER_FLIP_H | FILTER_ROTATE_CW},
+        {8, FILTER_ROTATE_CCW},
+        {9, FILTER_FLIP_H | FILTER_ROTATE_CCW},
+    };
+    // Steps as a user makes them on the shown 33 × 47 or 47 × 33 picture. Edges see one
+    // direction, blur and sharpening round, a scale interpolates: none of them commutes with
+    // the turns or the negative.
+    const Rectangle shownSteps[] = {
+        Rectangle(0, 0, NR_EDGES, NR_EDGES),
+        Rectangle(0, 0, NR_BLUR, NR_BLUR),
+        Rectangle(0, 0, NR_SHARPEN, NR_SHARPEN),
+        Rectangle(19, 11, NR_SCALE, NR_SCALE),
+        Rectangle(3, 5, 17, 9),
+    };
+    for (BitmapPixelFormat format : {BITMAP_PIXEL_FORMAT_ARGB8888, BITMAP_PIXEL_FORMAT_RGB565}) {
+        for (const State& st : states) {
+            for (bool negative : {false, true}) {
+                const int shownIds = st.ids | (negative ? FILTER_NEGATIVE : 0);
+                for (const Rectangle& step : shownSteps) {
+                    SCOPED_TRACE(testing::Message() << "state " << int(st.state) << " negative "
+                                                    << negative << " step " << step.width);
+                    // The picture as shown: the file's picture turned and negated.
+                    LuFilterSettings show;
+                    show.mFilterIds = shownIds == 0 ? FILTER_NONREVERSIBLE : shownIds;
+                    show.mDstBmp = makeBitmap(47, 33, format, 3);
+                    Answer& shown = run(show);
+                    ASSERT_EQ(shown.id, LuFilterProcessor::ANSWER_DONE);
+
+                    LuFilterSettings live;
+                    live.mFilterIds = FILTER_NONREVERSIBLE;
+                    live.mDstBmp = shown.bmp.release();
+                    live.mShownFlipRotate = st.state;
+                    live.mShownNegative = negative;
+                    live.mNonReversible.Enqueue(step);
+                    Answer& a = run(live);
+                    ASSERT_EQ(a.id, LuFilterProcessor::ANSWER_DONE);
+                    ASSERT_TRUE(a.bmp);
+
+                    // The rebuild's order: the step on the file, then negative and turns.
+                    const auto r = static_cast<LuStdSettings::LuRotateFlip>(st.state);
+                    const Dimension shownSizeBefore = shownSize(Dimension(47, 33), r);
+                    LuFilterSettings replay;
+                    replay.mFilterIds = FILTER_NONREVERSIBLE | shownIds;
+                    replay.mDstBmp = makeBitmap(47, 33, format, 3);
+                    replay.mNonReversible.Enqueue(toFileOrientation(step, r, shownSizeBefore));
+                    Answer& b = run(replay);
+                    ASSERT_EQ(b.id, LuFilterProcessor::ANSWER_DONE);
+                    ASSERT_EQ(a.bmp->GetWidth(), b.bmp->GetWidth());
+                    ASSERT_EQ(a.bmp->GetHeight(), b.bmp->GetHeight());
+                    EXPECT_SAME_PIXELS(TestBitmaps::Bytes(*b.bmp).data(),
+                                       TestBitmaps::Bytes(*a.bmp).data(), b.bmp->GetWidth(),
+                                       b.bmp->GetHeight(),
+                                       format == BITMAP_PIXEL_FORMAT_RGB565 ? 16 : 32);
+                }
+            }
+        }
     }
 }
 
