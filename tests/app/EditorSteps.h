@@ -65,6 +65,64 @@ inline void confirmEditorMessage(Driver& driver)
     ASSERT_TRUE(driver.WaitUntil([] { return !editorPopupShown(); }));
 }
 
+// Chooses the menu's rows level by level: a resource key stands for its text, anything else
+// is the caption as written.
+inline void chooseFromEditorMenu(Driver& driver, const std::vector<const char*>& rows)
+{
+    std::vector<Osp::Base::String> captions;
+    for (const char* row : rows)
+        captions.push_back(std::string(row).starts_with("IDS_") ? LuFunctions::getResStr(row)
+                                                                : Osp::Base::String(row));
+    driver.OptionKey();
+    driver.Settle();
+    ASSERT_TRUE(driver.ChooseMenuItem(captions));
+    driver.Settle();
+}
+
+// A note of three seconds: its title and text, then it closes by itself.
+inline void expectNote(Driver& driver, const char* textKey)
+{
+    ASSERT_TRUE(driver.WaitUntil(editorPopupShown));
+    EXPECT_EQ(editorPopup().GetTitleText(), LuFunctions::getResStr("IDS_INFO"));
+    EXPECT_EQ(editorPopupText(), resText(textKey));
+    ASSERT_TRUE(driver.WaitUntil([] { return !editorPopupShown(); }, 6000));
+}
+
+// An error that waits for OK, closed.
+inline void expectError(Driver& driver, const std::string& text)
+{
+    ASSERT_TRUE(driver.WaitUntil(editorPopupShown));
+    EXPECT_EQ(editorPopup().GetTitleText(), LuFunctions::getResStr("IDS_ERROR"));
+    EXPECT_EQ(editorPopupText(), text);
+    confirmEditorMessage(driver);
+}
+
+// The editor without a picture: the browser's right soft key.
+inline void openEmptyEditor(Driver& driver)
+{
+    driver.Softkey(1);
+    driver.Settle();
+    ASSERT_TRUE(editorShown(driver));
+}
+
+inline LuFunctions::LuStdSettings recordOf(const std::string& path, std::uint8_t pixelFormat)
+{
+    LuFunctions::LuStdSettings s;
+    s.mPath = Osp::Base::String(path.c_str());
+    s.mPixelFormat = pixelFormat;
+    return s;
+}
+
+// The browser's option menu item that switches to 16-bit pictures.
+inline void chooseHighResolution(Driver& driver)
+{
+    driver.OptionKey();
+    driver.Settle();
+    ASSERT_TRUE(driver.ChooseMenuItem({LuFunctions::getResStr("IDS_FILE_TOGGLE_TO_HIRES")}));
+    driver.Settle();
+    ASSERT_FALSE(verbelo().getUseHiCol());
+}
+
 // The worker has answered everything and the editor shows a picture.
 inline bool editorAtRest()
 {
