@@ -2,6 +2,8 @@
 
 #include "pipeline/LuFilterId.h"
 
+#include "imaging/Bitmaps.h"
+
 namespace LuFunctions {
 
 using Osp::Base::String;
@@ -122,9 +124,12 @@ bool isFlipRotateState(int state)
 
 bool isRecordableOp(const Osp::Graphics::Rectangle& r)
 {
-    // The width field names the operation.
-    if (r.width >= 0) return r.x >= 0 && r.y >= 0 && r.width >= 1 && r.height >= 1;
-    if (r.width == NR_SCALE) return r.x >= 1 && r.y >= 1 && r.height == -1;
+    // The width field names the operation; the editor never makes a side below 8 or a scale
+    // beyond 4000, and the worker refuses them.
+    const auto side = [](int n) { return n >= minBmpDimLength && n <= maxBmpDimLength; };
+    if (r.width >= 0)
+        return r.x >= 0 && r.y >= 0 && r.width >= minBmpDimLength && r.height >= minBmpDimLength;
+    if (r.width == NR_SCALE) return side(r.x) && side(r.y) && r.height == -1;
     if (r.width >= NR_EDGES) return r.x == 0 && r.y == 0 && r.height == r.width;
     return false;
 }

@@ -69,8 +69,8 @@ inline constexpr int LEVEL_MIN = 0;
 inline constexpr int LEVEL_MAX = 200;
 // One of the eight orientation states 0, 1, 2, 3, 4, 5, 8, 9.
 bool isFlipRotateState(int state);
-// An entry the editor records: a crop at x, y >= 0 of at least 1 x 1, a scale to at least
-// 1 x 1 (height -1), or a blur, sharpening or edge detection (x = y = 0, height = width).
+// An entry the editor records: a crop at x, y >= 0 of at least 8 x 8, a scale to 8..4000 a
+// side (height -1), or a blur, sharpening or edge detection (x = y = 0, height = width).
 bool isRecordableOp(const Osp::Graphics::Rectangle& op);
 // True when every field holds a value the editor itself produces; a record from outside (the
 // registry) that fails this is not replayed.

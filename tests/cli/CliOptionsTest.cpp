@@ -116,6 +116,10 @@ TEST(CliOptions, RefusesBadFormsAsUsageErrors)
         {{"--ops", "1,0,-2,-2;", "a.jpg"}, "--ops"},
         {{"--ops", "640,480,-1,-2;", "a.jpg"}, "--ops"},
         {{"--ops", "0,0,0,10;", "a.jpg"}, "--ops"},
+        // Sizes the editor cannot make: a crop side below 8, a scale side outside 8..4000.
+        {{"--ops", "0,0,7,10;", "a.jpg"}, "--ops"},
+        {{"--ops", "7,100,-1,-1;", "a.jpg"}, "--ops"},
+        {{"--ops", "4001,100,-1,-1;", "a.jpg"}, "--ops"},
         {{}, "no picture"},
         {{"--negative"}, "no picture"},
         {{"--output", "o.jpg", "a.jpg", "b.jpg"}, "exactly one"},
