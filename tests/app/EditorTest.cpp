@@ -466,6 +466,33 @@ TEST_F(Editor, ASecondPictureIsLoadedOrDroppedAsTheQuestionIsAnswered)
     }
 }
 
+TEST_F(Editor, OnlyTheLastOfTwoQuickSwitchesAsksAndItsAnswerDoesItsOwnAction)
+{
+    // Two switches reach the editor before it draws: the stored edit's question, then a
+    // picture from the browser. Only the second is asked, and Load loads that picture.
+    Driver driver;
+    writePicture(driver.PicturesDir() + "/a.jpg", 61, 43);
+    writePicture(driver.PicturesDir() + "/b.jpg", 70, 50, "JPG", 2);
+    LuStdForm::mStaticStdSettings = recordOf("/Media/Images/a.jpg", 2);
+    runFromBrowser(driver, [&] {
+        openEmptyEditor(driver);
+        ASSERT_TRUE(driver.WaitUntil(editorPopupShown));
+        ASSERT_TRUE(tapEditorPopupButton(driver, LuFunctions::getResStr("IDS_STD_DISCARD")));
+        ASSERT_TRUE(driver.WaitUntil([] { return !editorPopupShown(); }));
+        LuStdForm::mStaticStdSettings = recordOf("/Media/Images/a.jpg", 2);
+        editor()->switchOn(String());
+        editor()->switchOn(String("/Media/Images/b.jpg"));
+        editor()->RequestRedraw(true); // as the program does after a switch
+        ASSERT_TRUE(driver.WaitUntil(editorPopupShown));
+        EXPECT_EQ(editorPopup().GetTitleText(), LuFunctions::getResStr("IDS_STD_LOADRESUME"));
+        ASSERT_TRUE(tapEditorPopupButton(driver, LuFunctions::getResStr("IDS_STD_LOAD")));
+        ASSERT_TRUE(driver.WaitUntil([&] { return editorReady(driver) && !editorPopupShown(); }));
+        EXPECT_EQ(editor()->getDisplayBmp()->GetWidth(), 70);
+        driver.Settle();
+        EXPECT_FALSE(editorPopupShown()) << "the replaced question is not asked afterwards";
+    });
+}
+
 TEST_F(Editor, APictureTheDecoderCannotReadFailsWithAMessageAndTheEditorStaysUsable)
 {
     Driver driver;
