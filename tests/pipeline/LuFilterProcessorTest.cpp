@@ -315,9 +315,11 @@ TEST_F(Processor, AStepOnTheShownPictureEqualsTheFilesReplayInEveryOrientation)
                     live.mShownFlipRotate = st.state;
                     live.mShownNegative = negative;
                     live.mNonReversible.Enqueue(step);
+                    // Answers live in a growing vector: each result is taken out at once.
                     Answer& a = run(live);
                     ASSERT_EQ(a.id, LuFilterProcessor::ANSWER_DONE);
-                    ASSERT_TRUE(a.bmp);
+                    const std::unique_ptr<Bitmap> liveBmp = std::move(a.bmp);
+                    ASSERT_TRUE(liveBmp);
 
                     // The rebuild's order: the step on the file, then negative and turns.
                     const auto r = static_cast<LuStdSettings::LuRotateFlip>(st.state);
@@ -328,11 +330,13 @@ TEST_F(Processor, AStepOnTheShownPictureEqualsTheFilesReplayInEveryOrientation)
                     replay.mNonReversible.Enqueue(toFileOrientation(step, r, shownSizeBefore));
                     Answer& b = run(replay);
                     ASSERT_EQ(b.id, LuFilterProcessor::ANSWER_DONE);
-                    ASSERT_EQ(a.bmp->GetWidth(), b.bmp->GetWidth());
-                    ASSERT_EQ(a.bmp->GetHeight(), b.bmp->GetHeight());
-                    EXPECT_SAME_PIXELS(TestBitmaps::Bytes(*b.bmp).data(),
-                                       TestBitmaps::Bytes(*a.bmp).data(), b.bmp->GetWidth(),
-                                       b.bmp->GetHeight(),
+                    const std::unique_ptr<Bitmap> replayBmp = std::move(b.bmp);
+                    ASSERT_TRUE(replayBmp);
+                    ASSERT_EQ(liveBmp->GetWidth(), replayBmp->GetWidth());
+                    ASSERT_EQ(liveBmp->GetHeight(), replayBmp->GetHeight());
+                    EXPECT_SAME_PIXELS(TestBitmaps::Bytes(*replayBmp).data(),
+                                       TestBitmaps::Bytes(*liveBmp).data(), replayBmp->GetWidth(),
+                                       replayBmp->GetHeight(),
                                        format == BITMAP_PIXEL_FORMAT_RGB565 ? 16 : 32);
                 }
             }
