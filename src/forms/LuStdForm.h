@@ -250,6 +250,9 @@ private:
     // Posts `ids` on the two bitmaps with the current values; mFilterSettings is unchanged when
     // the post is refused.
     bool postWith(int ids, const Osp::Graphics::Bitmap* src, Osp::Graphics::Bitmap* dst);
+    // Posts `ids` with `target` as the worker's picture: `mRequestDim` becomes its size, the
+    // field is emptied (the worker's until the answer) and the editor is busy.
+    bool handOver(int ids, const Osp::Graphics::Bitmap* src, Osp::Graphics::Bitmap*& target);
     // Posts the rebuild of a record from the file; once it is posted the editor drops its
     // picture and edit, takes the record's values, stores the record as the edit to resume and
     // is busy. False, nothing changed, when the record names no file or cannot be posted.

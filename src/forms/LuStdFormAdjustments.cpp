@@ -157,9 +157,14 @@ void LuStdForm::onToGrey()
 {
     // Grey is a saturation of 0, undone like any adjustment.
     if (mFilterSettings.mSaturation == 0) return;
+    // As for any value: a grey whose picture cannot be computed is not taken.
+    const int before = mFilterSettings.mSaturation;
+    mFilterSettings.mSaturation = 0;
+    if (!processImmediateFilters()) {
+        mFilterSettings.mSaturation = before;
+        return;
+    }
     if (mSlider && isAdjustment(mActiveFilterUI) &&
         ADJUSTMENTS[mActiveFilterUI].value == &LuFilterSettings::mSaturation)
         mSlider->setVal(0);
-    mFilterSettings.mSaturation = 0;
-    processImmediateFilters();
 }

@@ -210,14 +210,21 @@ void LuStdForm::restoreDisplayFromOrg()
     RequestRedraw(true);
 }
 
+bool LuStdForm::handOver(int ids, const Bitmap* src, Bitmap*& target)
+{
+    // The size is read before the post: from then on the worker may resize or delete it.
+    const Dimension before = sizeOf(*target);
+    if (!postWith(ids, src, target)) return false;
+    mRequestDim = before;
+    target = nullptr; // the worker's until the answer
+    toggleProgress(true);
+    return true;
+}
+
 bool LuStdForm::processImmediateFilters()
 {
     if (mBusy || !mBmpOrg || !mBmpDisplay) return false;
-    if (!postWith(FILTER_GRADATION | FILTER_SATURATION, mBmpOrg, mBmpDisplay)) return false;
-    mRequestDim = sizeOf(*mBmpDisplay);
-    mBmpDisplay = nullptr; // the worker's until the answer
-    toggleProgress(true);
-    return true;
+    return handOver(FILTER_GRADATION | FILTER_SATURATION, mBmpOrg, mBmpDisplay);
 }
 
 bool LuStdForm::processOrgChangingFilter(LuFilterId id)
@@ -226,23 +233,16 @@ bool LuStdForm::processOrgChangingFilter(LuFilterId id)
     // A non-reversible step runs on the file's orientation, as the rebuild runs it.
     mFilterSettings.mShownFlipRotate = mFlipRotate;
     mFilterSettings.mShownNegative = mNegative;
-    if (!postWith(id, nullptr, mBmpOrg)) return false;
-    mRequestDim = sizeOf(*mBmpOrg); // the size before the operation
-    mBmpOrg = nullptr;
+    if (!handOver(id, nullptr, mBmpOrg)) return false;
     delete mBmpDisplay;
     mBmpDisplay = nullptr;
-    toggleProgress(true);
     return true;
 }
 
 bool LuStdForm::processHighSpeedSaving()
 {
     if (mBusy || !mBmpDisplay) return false;
-    if (!postWith(FILTER_SAVE, nullptr, mBmpDisplay)) return false;
-    mRequestDim = sizeOf(*mBmpDisplay);
-    mBmpDisplay = nullptr;
-    toggleProgress(true);
-    return true;
+    return handOver(FILTER_SAVE, nullptr, mBmpDisplay);
 }
 
 bool LuStdForm::toIDsAndBmp(IList* list, int& ids, Bitmap*& bmp) const
