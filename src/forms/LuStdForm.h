@@ -362,10 +362,12 @@ private:
     signed char mGestureMode = -1;
     Osp::Graphics::Point mLastTouchPoint{-1, -1};
     Osp::Graphics::Point mPinchPoints[2] = {{-1, -1}, {-1, -1}};
-    // Where the current one-finger pan took hold (finger position, view top-left then): each
-    // move pans from there, so a drag pans the same however its moves are split.
+    // Where the current one-finger drag took hold (finger position; the view's top-left, or
+    // the crop frame, then): each move goes from there, so a drag pans or moves the frame the
+    // same however its moves are split.
     Osp::Graphics::Point mPanAnchor{-1, -1};
     Osp::Graphics::Point mPanAnchorView{-1, -1};
+    Osp::Graphics::Rectangle mCropAnchorRect{-1, -1, -1, -1};
     Osp::Graphics::Dimension mRequestDim{-1, -1};
     bool mNegative = false;
     LuFunctions::LuStdSettings::LuRotateFlip mFlipRotate = LuFunctions::LuStdSettings::RF_NONE;

@@ -185,6 +185,8 @@ void LuStdForm::unload(bool forgetStored)
 
 void LuStdForm::showNoPicture()
 {
+    // A frame being marked belongs to the picture that goes.
+    if (mCropMode) toggleCrop();
     for (Bitmap** bmp :
          {&mBmpOrg, &mBmpDisplay, &mScreenCache[0], &mScreenCache[1], &mBmpOverlay}) {
         delete *bmp;

@@ -124,10 +124,16 @@ std::uint8_t LuStdForm::getCropTouchActiveFlag(const Point& p) const
 
 void LuStdForm::moveCropFrame(const Point& p, double picturePerScreen)
 {
-    const int dx = away(picturePerScreen * (p.x - mLastTouchPoint.x));
-    const int dy = away(picturePerScreen * (p.y - mLastTouchPoint.y));
+    // Measured from where the drag took hold, with the frame as it was then: a slow drag of
+    // many small moves goes as far as one long move, also when each alone rounds to nothing.
+    if (mPanAnchor == mInvalidPoint) {
+        mPanAnchor = mLastTouchPoint;
+        mCropAnchorRect = mCropRect;
+    }
+    const int dx = away(picturePerScreen * (p.x - mPanAnchor.x));
+    const int dy = away(picturePerScreen * (p.y - mPanAnchor.y));
     const int W = mBmpDisplay->GetWidth(), H = mBmpDisplay->GetHeight();
-    Rectangle& c = mCropRect;
+    Rectangle c = mCropAnchorRect;
     const std::uint8_t held = mCropTouchActive;
     if (held == mCropTouchActiveMove) {
         moveFrame(c.x, c.width, dx, W);
@@ -142,6 +148,7 @@ void LuStdForm::moveCropFrame(const Point& p, double picturePerScreen)
         else if (held & mCropTouchActiveBottom)
             dragFarEdge(c.y, c.height, dy, H);
     }
+    mCropRect = c;
     mLastTouchPoint = p;
     RequestRedraw(true);
 }
