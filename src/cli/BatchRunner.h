@@ -2,7 +2,8 @@
 // own worker), each taking the next picture when it is done, and reports every picture.
 //
 // Threads: main thread only. Reports: the path written on standard output, or
-// "verbelo-cli: PICTURE: message" on standard error, one line per picture, with a progress
+// "verbelo-cli: PICTURE: message" on standard error, one line per picture (a saved picture
+// read from damaged data adds "verbelo-cli: PICTURE: warning: ..." before it), with a progress
 // line on a terminal. When the last picture is done the runner calls `allDone`, from an event
 // handler.
 #pragma once
@@ -13,7 +14,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +29,10 @@ public:
     // Makes the jobs and begins; false when not even one worker could be started.
     bool start();
 
+    // Ends the run early: no picture begins any more, the ones in hand end at their next step
+    // unreported, and a save under way finishes and is reported; then `allDone` is called.
+    void stop();
+
     // Pictures saved, pictures finished either way, and all of them.
     int savedCount() const { return mSaved; }
     int doneCount() const { return mDone; }
@@ -41,11 +45,12 @@ private:
     {
         std::unique_ptr<PictureJob> job;
         std::size_t picture = 0; // the picture in hand
-        std::string key;         // its output key, while running
     };
 
     void dispatch();
     void startNextOn(Slot& slot);
+    // After stop(), calls `allDone` once no job has a picture in hand; true when it did.
+    bool endIfStopped();
 
     const JobPlan& mPlan;
     OutputNames mNames;
@@ -53,12 +58,13 @@ private:
     int mJobCount;
     std::function<void()> mAllDone;
     ProgressLine mProgress;
+    MemoryBudget mBudget; // outlives the jobs
     std::vector<Slot> mSlots;
     std::vector<bool> mBegun; // by picture
-    std::set<std::string> mBusyKeys;
     std::string mLastStarted; // for the progress line
     int mDone = 0;
     int mSaved = 0;
+    bool mStopping = false;
 };
 
 } // namespace LuCli

@@ -33,6 +33,14 @@ bool CliApplication::OnAppInitializing(Osp::App::AppRegistry&)
     return mRun->started;
 }
 
+void CliApplication::OnTerminationRequested()
+{
+    if (mRunner)
+        mRunner->stop();
+    else
+        Terminate();
+}
+
 bool CliApplication::OnAppTerminating(Osp::App::AppRegistry&, bool)
 {
     if (mRunner) {

@@ -3,9 +3,8 @@
 // starts and ends the loop when the last picture is done.
 //
 // The run's settings come in through `Run` before Execute, because the platform makes the
-// application object through a factory without arguments. Execute starts with the run's own
-// /Res mounted (for the texts it reads); OnAppInitializing then turns identity mode on, so that
-// every path the tool handles is a real one.
+// application object through a factory without arguments. The tool sets identity mode before
+// Execute, so that every path it handles is a real one.
 #pragma once
 
 #include "cli/BatchRunner.h"
@@ -39,6 +38,8 @@ public:
 
     bool OnAppInitializing(Osp::App::AppRegistry& registry) override;
     bool OnAppTerminating(Osp::App::AppRegistry& registry, bool urgentTermination) override;
+    // Stops the batch, so that saves under way are still reported; the run ends after them.
+    void OnTerminationRequested() override;
 
 private:
     Run* mRun = nullptr;

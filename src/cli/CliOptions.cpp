@@ -4,6 +4,7 @@
 #include "cli/ValueParsers.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace LuCli {
@@ -61,10 +62,19 @@ const Option kOptions[] = {
      [](CliOptions& o, const std::string& v) {
          return parseInt(v, o.jobs) && o.jobs >= 1 && o.jobs <= kMaxJobs;
      }},
+    {"memory", "SIZE",
+     "memory for all pictures at once, in bytes or with K, M or G\n"
+     "                        (default: half of the machine's); a picture waits until its\n"
+     "                        share is free, and one that needs more fails as out of memory",
+     [](CliOptions& o, const std::string& v) { return parseByteSize(v, o.memory); }},
     {"no-limits", nullptr,
      "accept JPEG, PNG and BMP pictures beyond the editor's size limits,\n"
      "                        decoded at full size",
      [](CliOptions& o, const std::string&) { return o.noLimits = true; }},
+    {"strict", nullptr,
+     "count a damaged picture as failed (by default what can be read is saved,\n"
+     "                        with a warning)",
+     [](CliOptions& o, const std::string&) { return o.strict = true; }},
     {"help", nullptr, "show this text", [](CliOptions&, const std::string&) { return true; }},
 };
 
@@ -182,6 +192,11 @@ std::string usageText()
         "  brightness=100        0..200; likewise gamma (50), contrast (100), saturation (100)\n"
         "  flip-rotate=0         as --flip-rotate\n"
         "  ops=TEXT              as --ops, e.g. 12,40,300,200;0,0,-2,-2;\n"
+        "\nAn edit holds at most " +
+        std::to_string(kMaxOps) +
+        " operations (--ops or ops=), far more than the editor ever makes.\n"
+        "SIGINT or SIGTERM stops the run: saves under way finish and are reported, nothing\n"
+        "else begins, and a list of operations stops between two of them.\n"
         "\nWithout --no-limits a picture must be a JPEG the editor opens: 8..4000 pixels a side,\n"
         "at most 4,915,200 pixels and 3 MiB.\n"
         "For each picture the path written goes to standard output, or a message to standard\n"

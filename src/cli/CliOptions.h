@@ -8,6 +8,7 @@
 
 #include "pipeline/LuStdSettings.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct CliOptions
     std::string outputDir;             // write into this folder
     bool png = false;                  // exact pixels as PNG instead of JPEG
     bool noLimits = false;             // full-size JPEG, PNG and BMP beyond the editor's limits
+    bool strict = false;               // a picture read from damaged data counts as failed
+    std::uint64_t memory = 0;          // all pictures at once, in bytes; 0 is half the machine's
     int jobs = 0;                      // files in parallel; 0 is one per core
 };
 

@@ -5,10 +5,11 @@
 // The extension is the picture's own when it already names the written kind (".jpg", ".JPG",
 // ".jpeg" for JPEG; ".png", ".PNG" for PNG), else ".jpg" or ".png".
 //
-// Names are chosen when a picture starts, by looking at the folder; two pictures that would
-// compete for one name (the same picture twice, or pictures of one name into one folder)
-// share a key, and the runner starts the second only after the first has finished, so it
-// sees the first one's file.
+// Names are chosen when a picture starts, by looking at the folder, so pictures that compete
+// for one name (the same picture twice, pictures of one name into one folder, another run
+// into the same folder) may choose the same one. Only --output is final: every other save
+// that finds its name taken when publishing moves on to the next free name and is reported
+// under it.
 #pragma once
 
 #include "platform/base/String.h"
@@ -30,14 +31,13 @@ class OutputNames
 public:
     explicit OutputNames(OutputTarget target) : mTarget(std::move(target)) {}
 
-    // The file name the picture's result starts from (before numbering), as an absolute path;
-    // pictures with the same key must not run at the same time.
-    std::string keyFor(const std::string& absolutePicture) const;
-
     // The path to write for the picture, or empty when no free name can be found.
     Osp::Base::String choose(const std::string& absolutePicture) const;
 
 private:
+    // The file name the picture's result starts from (before numbering), as an absolute path.
+    std::string keyFor(const std::string& absolutePicture) const;
+
     OutputTarget mTarget;
 };
 

@@ -1,5 +1,7 @@
 #include "cli/PictureJob.h"
 
+#include "cli/PictureNeed.h"
+
 #include "pipeline/LuFilterId.h"
 
 #include "imaging/Bitmaps.h"
@@ -9,6 +11,7 @@
 #include "platform/base/ArrayList.h"
 #include "platform/base/Integer.h"
 #include "platform/io/File.h"
+#include "platform/media/DecodeWarning.h"
 #include "platform/media/Image.h"
 
 namespace LuCli {
@@ -22,6 +25,7 @@ using Osp::Base::Collection::IList;
 namespace {
 
 constexpr Runtime::RequestId START_PICTURE = 2;
+constexpr Runtime::RequestId MEMORY_FREED = 3;
 constexpr Runtime::RequestId WORKER_REQUEST = 1;
 
 // The steps that rebuild the picture from the file; the immediate ones follow separately.
@@ -31,34 +35,39 @@ constexpr int kImmediateSteps = FILTER_GRADATION | FILTER_SATURATION;
 
 const char* const kOutOfMemory = "out of memory";
 const char* const kProcessingFailed = "processing failed";
-const char* const kUnsupported = "unsupported picture";
+const char* const kStopped = "stopped";
+const char* const kBeyondLimits = "beyond the editor's limits (see --no-limits)";
 
-struct ResultMessage
+// Why a picture could not be read: what it is, or why its bytes could not be had.
+std::string readFailure(result r)
 {
-    result code;
-    const char* text;
-};
-// Why a picture could not be decoded or written, by the layer's result.
-constexpr ResultMessage kFileMessages[] = {
-    {E_OUT_OF_MEMORY, kOutOfMemory},      {E_UNSUPPORTED_FORMAT, kUnsupported},
-    {E_INVALID_DATA, "damaged picture"},  {E_FILE_NOT_FOUND, "not found"},
-    {E_ILLEGAL_ACCESS, "not accessible"}, {E_FILE_ALREADY_EXIST, "the output file exists"},
-};
-
-std::string messageFor(result r, const char* otherwise)
-{
-    for (const ResultMessage& m : kFileMessages)
-        if (m.code == r) return m.text;
-    return otherwise;
+    const bool unreadable = r == E_ILLEGAL_ACCESS || r == E_IO || r == E_NOT_A_FOLDER;
+    return unreadable ? std::string("cannot be read: ") + ResultText(r) : ResultText(r);
 }
 
-// Runs on a task thread: the whole picture in the working format, upright.
-result decodeFullSize(const String& path, BitmapPixelFormat format, Bitmap*& out)
+// Why the editor would not open a picture that exists: not a JPEG, a size it cannot read
+// (the same damage a full-size decode meets), or one beyond its limits.
+std::string notOpenedBecause(const String& path)
+{
+    Osp::Media::Image image;
+    const Osp::Media::ImageFormat format = image.GetImageFormat(path);
+    if (IsFailed(GetLastResult())) return readFailure(GetLastResult());
+    if (format != Osp::Media::IMG_FORMAT_JPG) return ResultText(E_UNSUPPORTED_FORMAT);
+    const Dimension size = dimFromMetaDataOrientationAware(path);
+    if (size.width <= 0 || size.height <= 0) return ResultText(E_INVALID_DATA);
+    return kBeyondLimits;
+}
+
+// Runs on a task thread: the whole picture in the working format, upright, and the decoder's
+// warning when it read damaged data.
+result decodeFullSize(const String& path, BitmapPixelFormat format, Bitmap*& out,
+                      std::string& warning)
 {
     Osp::Media::Image image;
     result r = image.Construct();
     if (IsFailed(r)) return r;
     Bitmap* picture = image.DecodeN(path, format);
+    if (picture) warning = Osp::Media::GetLastDecodeWarning().ToUtf8();
     if (picture && format == BITMAP_PIXEL_FORMAT_RGB565)
         picture = correctOrientation565(picture, path);
     if (!picture) {
@@ -71,7 +80,8 @@ result decodeFullSize(const String& path, BitmapPixelFormat format, Bitmap*& out
 
 // Runs on a task thread. PNG holds 8-bit channels, so an RGB565 picture is widened first by
 // the layer's conversion (R8 = R5 << 3, G8 = G6 << 2, B8 = B5 << 3), which narrowing undoes.
-result writePng(const Bitmap& picture, const String& path)
+// Unless `exactName`, a name taken meanwhile moves `path` on to the next free one.
+result writePng(const Bitmap& picture, String& path, bool exactName)
 {
     const Bitmap* exact = &picture;
     Bitmap wide;
@@ -85,17 +95,31 @@ result writePng(const Bitmap& picture, const String& path)
     Osp::Media::Image image;
     const result r = image.Construct();
     if (IsFailed(r)) return r;
-    return image.EncodeToFile(*exact, Osp::Media::IMG_FORMAT_PNG, path, false);
+    if (exactName) return image.EncodeToFile(*exact, Osp::Media::IMG_FORMAT_PNG, path, false);
+    return image.EncodeToNewFile(*exact, Osp::Media::IMG_FORMAT_PNG, path, [](String& taken) {
+        taken = getNextOutputFilename(taken);
+        return !taken.IsEmpty();
+    });
 }
 
-// Takes an answer list apart: the result code or filter ids (an Integer) and the bitmap, if
-// any, which the caller then owns; the list goes with its other elements.
-Bitmap* takeApart(IList* list, int& number)
+// Runs on a task thread: a JPEG under exactly that name.
+result writeExactJpeg(const Bitmap& picture, const String& path)
+{
+    if (saveBmpToJpg(picture, path, false)) return E_SUCCESS;
+    const result r = GetLastResult();
+    return IsFailed(r) ? r : E_FILE_ALREADY_EXIST;
+}
+
+// Takes an answer list apart: the result code or filter ids (an Integer), the worker's note
+// (a String), if any, and the bitmap, if any, which the caller then owns; the list goes with
+// its other elements.
+Bitmap* takeApart(IList* list, int& number, std::string& note)
 {
     Bitmap* bmp = nullptr;
     for (int i = 0; list && i < list->GetCount(); ++i) {
         Object* element = list->GetAt(i);
         if (auto* integer = dynamic_cast<Integer*>(element)) number = integer->ToInt();
+        if (auto* text = dynamic_cast<String*>(element)) note = text->ToUtf8();
         if (auto* b = dynamic_cast<Bitmap*>(element); b && !bmp) {
             bmp = b;
             list->RemoveAt(i--, false);
@@ -107,7 +131,8 @@ Bitmap* takeApart(IList* list, int& number)
 
 } // namespace
 
-PictureJob::PictureJob(const JobPlan& plan, Listener& listener) : mPlan(plan), mListener(listener)
+PictureJob::PictureJob(const JobPlan& plan, MemoryBudget& budget, Listener& listener)
+    : mPlan(plan), mBudget(budget), mListener(listener)
 {}
 
 PictureJob::~PictureJob()
@@ -116,6 +141,8 @@ PictureJob::~PictureJob()
     // function (which may read mResult) before the pictures go.
     mWorker.reset();
     mTask.reset();
+    mBudget.withdraw(*this);
+    mBudget.release(mReserved);
 }
 
 result PictureJob::Construct()
@@ -140,11 +167,13 @@ void PictureJob::start(const std::string& picture, const String& output)
 void PictureJob::OnUserEventReceivedN(Runtime::RequestId id, IList* args)
 {
     int number = 0;
-    Bitmap* bmp = takeApart(args, number);
+    std::string note;
+    Bitmap* bmp = takeApart(args, number, note);
     if (id == START_PICTURE && mStage == Stage::Starting) return begin();
+    if (id == MEMORY_FREED && mStage == Stage::WaitingForMemory) return reserveAndDecode();
     if (id == BackgroundTask::TASK_DONE) return onTaskDone(result(number), bmp);
     if (id >= LuFilterProcessor::ANSWER_FAILED && id <= LuFilterProcessor::ANSWER_LOADED)
-        return onWorkerAnswer(id, bmp);
+        return onWorkerAnswer(id, bmp, note);
     delete bmp;
 }
 
@@ -152,18 +181,55 @@ void PictureJob::begin()
 {
     if (mOutput.IsEmpty()) return fail("no free output file name");
     if (!Osp::Io::File::IsFileExist(mPicturePath)) return fail("not found");
-    if (!mPlan.noLimits) {
-        if (!supportedImgAt(mPicturePath)) return fail(kUnsupported);
-        return rebuild(nullptr);
+    mWarning.clear();
+    if (!mPlan.noLimits && !supportedImgAt(mPicturePath))
+        return fail(notOpenedBecause(mPicturePath));
+    mNeed = bytesForEdit(decodedSizeOf(mPicturePath, mPlan), mPlan);
+    // Waiting would never end for a picture that alone needs more than all of the budget.
+    if (mNeed > mBudget.total()) return fail(kOutOfMemory);
+    reserveAndDecode();
+}
+
+void PictureJob::memoryFreed()
+{
+    // The budget is in the middle of a reservation or release: answer from an event.
+    if (IsFailed(SendUserEvent(MEMORY_FREED, nullptr))) {
+        mBudget.withdraw(*this);
+        fail(kProcessingFailed);
     }
+}
+
+void PictureJob::reserveAndDecode()
+{
+    if (mStopping) {
+        mBudget.withdraw(*this);
+        return fail(kStopped);
+    }
+    if (!mBudget.reserve(mNeed, *this)) {
+        mStage = Stage::WaitingForMemory;
+        return;
+    }
+    mReserved = mNeed;
+    decode();
+}
+
+void PictureJob::decode()
+{
+    if (!mPlan.noLimits) return rebuild(nullptr);
     const String path = mPicturePath;
     const auto format = BitmapPixelFormat(mPlan.record.mPixelFormat);
-    runTask([path, format](Bitmap*& out) { return decodeFullSize(path, format, out); },
+    std::string& warning = mWarning;
+    runTask([path, format,
+             &warning](Bitmap*& out) { return decodeFullSize(path, format, out, warning); },
             Stage::Decoding);
 }
 
 void PictureJob::rebuild(Bitmap* decoded)
 {
+    if (decoded && !acceptDamage()) {
+        delete decoded;
+        return;
+    }
     LuFilterSettings request;
     request.mFilterIds = mPlan.record.filterIDsToUse() & kRebuildSteps;
     if (!decoded) request.mFilterIds |= FILTER_LOAD;
@@ -192,11 +258,20 @@ void PictureJob::adjust(Bitmap* rebuilt)
 void PictureJob::save(Bitmap* adjusted)
 {
     mRebuilt.reset();
-    if (mPlan.png) {
+    // The worker's save, as the editor's, moves on to the next free name; exactly one name
+    // and PNG are written here. The task writes the name it used into mOutput, which nothing
+    // else touches until its answer.
+    if (mPlan.png || mPlan.exactOutput) {
         mResult.reset(adjusted);
         const Bitmap& picture = *mResult;
-        const String path = mOutput;
-        runTask([&picture, path](Bitmap*&) { return writePng(picture, path); }, Stage::Saving);
+        String& path = mOutput;
+        const bool png = mPlan.png;
+        const bool exact = mPlan.exactOutput;
+        runTask(
+            [&picture, &path, png, exact](Bitmap*&) {
+                return png ? writePng(picture, path, exact) : writeExactJpeg(picture, path);
+            },
+            Stage::Saving);
         return;
     }
     LuFilterSettings request;
@@ -206,7 +281,14 @@ void PictureJob::save(Bitmap* adjusted)
     post(request, Stage::Saving);
 }
 
-void PictureJob::onWorkerAnswer(long answerId, Bitmap* bmp)
+bool PictureJob::acceptDamage()
+{
+    if (mWarning.empty() || !mPlan.strict) return true;
+    fail(ResultText(E_INVALID_DATA) + (": " + mWarning));
+    return false;
+}
+
+void PictureJob::onWorkerAnswer(long answerId, Bitmap* bmp, const std::string& note)
 {
     std::unique_ptr<Bitmap> answered(bmp);
     const bool done =
@@ -214,13 +296,16 @@ void PictureJob::onWorkerAnswer(long answerId, Bitmap* bmp)
     if (answerId == LuFilterProcessor::ANSWER_LOAD_OUT_OF_MEMORY) return fail(kOutOfMemory);
     switch (mStage) {
     case Stage::Rebuilding:
-        if (!done || !answered) return fail(kProcessingFailed);
+        if (!done || !answered) return fail(note.empty() ? kProcessingFailed : note);
+        if (answerId == LuFilterProcessor::ANSWER_LOADED) mWarning = note;
+        if (!acceptDamage()) return;
         return adjust(answered.release());
     case Stage::Adjusting:
         if (!done || !answered) return fail(kProcessingFailed);
         return save(answered.release());
     case Stage::Saving:
-        if (!done) return fail("could not be saved to " + mOutput.ToUtf8());
+        if (!done) return fail(savingFailure(note.empty() ? ResultText(E_FAILURE) : note));
+        if (!note.empty()) mOutput = String(note.c_str());
         return succeed();
     default:
         return;
@@ -232,19 +317,30 @@ void PictureJob::onTaskDone(result r, Bitmap* bmp)
     std::unique_ptr<Bitmap> made(bmp);
     mTask.reset();
     if (mStage == Stage::Decoding) {
-        if (IsFailed(r) || !made) return fail(messageFor(r, "cannot be read"));
+        if (IsFailed(r) || !made) return fail(readFailure(IsFailed(r) ? r : E_IO));
         return rebuild(made.release());
     }
     if (mStage == Stage::Saving) {
         mResult.reset();
-        if (IsFailed(r))
-            return fail(messageFor(r, "could not be saved") + " (" + mOutput.ToUtf8() + ")");
+        if (IsFailed(r)) return fail(savingFailure(ResultText(r)));
         return succeed();
     }
 }
 
+void PictureJob::stop()
+{
+    mStopping = true;
+    if (mWorker) mWorker->CancelLists();
+    if (mStage == Stage::WaitingForMemory) memoryFreed();
+}
+
 bool PictureJob::post(const LuFilterSettings& request, Stage next)
 {
+    if (mStopping) {
+        delete request.mDstBmp;
+        fail(kStopped);
+        return false;
+    }
     auto* list = new ArrayList();
     list->Construct(10);
     auto* copy = new LuFilterSettings(request);
@@ -267,6 +363,7 @@ bool PictureJob::post(const LuFilterSettings& request, Stage next)
 
 void PictureJob::runTask(BackgroundTask::Work work, Stage next)
 {
+    if (mStopping) return fail(kStopped);
     auto task = std::make_unique<BackgroundTask>(std::move(work), *this);
     mStage = next;
     if (IsFailed(task->Construct()) || IsFailed(task->Start())) {
@@ -276,11 +373,19 @@ void PictureJob::runTask(BackgroundTask::Work work, Stage next)
     mTask = std::move(task);
 }
 
+std::string PictureJob::savingFailure(const std::string& why) const
+{
+    // Saving finds no file, only a folder missing on the way to it.
+    const bool missing = why == ResultText(E_FILE_NOT_FOUND);
+    return "could not be saved to " + mOutput.ToUtf8() + ": " + (missing ? "missing folder" : why);
+}
+
 void PictureJob::succeed()
 {
     JobOutcome outcome;
     outcome.saved = true;
     outcome.written = mOutput.ToUtf8();
+    if (!mWarning.empty()) outcome.warning = ResultText(E_INVALID_DATA) + (": " + mWarning);
     finish(outcome);
 }
 
@@ -288,6 +393,8 @@ void PictureJob::fail(const std::string& message)
 {
     JobOutcome outcome;
     outcome.message = message;
+    // A save under way fails for its own reasons; any other step ends through the stop.
+    outcome.stopped = mStopping && mStage != Stage::Saving;
     finish(outcome);
 }
 
@@ -296,6 +403,9 @@ void PictureJob::finish(const JobOutcome& outcome)
     mRebuilt.reset();
     mResult.reset();
     mStage = Stage::Idle;
+    mBudget.withdraw(*this);
+    mBudget.release(mReserved);
+    mReserved = 0;
     mListener.jobFinished(*this, outcome);
 }
 

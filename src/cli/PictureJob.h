@@ -14,6 +14,7 @@
 #pragma once
 
 #include "cli/BackgroundTask.h"
+#include "cli/MemoryBudget.h"
 
 #include "pipeline/LuFilterProcessor.h"
 #include "pipeline/LuStdSettings.h"
@@ -22,6 +23,7 @@
 #include "platform/base/runtime/UserEventReceiver.h"
 #include "platform/graphics/Bitmap.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,16 +35,21 @@ struct JobPlan
     LuFunctions::LuStdSettings record; // mPath is not used; mPixelFormat is the working format
     bool png = false;
     bool noLimits = false;
+    bool exactOutput = false;               // --output: that name or none, never the next free one
+    std::uint64_t memoryBytes = UINT64_MAX; // the run's budget for all pictures at once
+    bool strict = false; // a picture read from damaged data fails instead of being saved
 };
 
 struct JobOutcome
 {
     bool saved = false;
-    std::string written; // the file written, when saved
-    std::string message; // why not, otherwise
+    std::string written;  // the file written, when saved
+    std::string message;  // why not, otherwise
+    std::string warning;  // the damage the saved picture was read through, if any
+    bool stopped = false; // ended by stop() before its save, which says nothing of the picture
 };
 
-class PictureJob : public Osp::Base::Runtime::UserEventReceiver
+class PictureJob : public Osp::Base::Runtime::UserEventReceiver, public MemoryBudget::Waiter
 {
 public:
     class Listener
@@ -52,7 +59,8 @@ public:
         virtual void jobFinished(PictureJob& job, const JobOutcome& outcome) = 0;
     };
 
-    PictureJob(const JobPlan& plan, Listener& listener);
+    // The budget must outlive the job.
+    PictureJob(const JobPlan& plan, MemoryBudget& budget, Listener& listener);
     ~PictureJob() override;
 
     // Makes and starts the job's worker.
@@ -62,14 +70,21 @@ public:
     void start(const std::string& picture, const Osp::Base::String& output);
     bool isIdle() const { return mStage == Stage::Idle; }
 
+    // For a run that is ending: nothing new begins, so the picture in hand ends as stopped at
+    // its next step (a list between two of its operations), unless its save is under way,
+    // which finishes and is reported as usual.
+    void stop();
+
     void OnUserEventReceivedN(Osp::Base::Runtime::RequestId id,
                               Osp::Base::Collection::IList* args) override;
+    void memoryFreed() override;
 
 private:
     enum class Stage
     {
         Idle,
         Starting,
+        WaitingForMemory, // in the budget's line, nothing decoded yet
         Decoding,
         Rebuilding,
         Adjusting,
@@ -77,10 +92,16 @@ private:
     };
 
     void begin();
+    // Decodes once the picture's bytes are reserved; waits in the budget's line until then.
+    void reserveAndDecode();
+    void decode();
     void rebuild(Osp::Graphics::Bitmap* decoded);
     void adjust(Osp::Graphics::Bitmap* rebuilt);
     void save(Osp::Graphics::Bitmap* adjusted);
-    void onWorkerAnswer(long answerId, Osp::Graphics::Bitmap* bmp);
+    void onWorkerAnswer(long answerId, Osp::Graphics::Bitmap* bmp, const std::string& note);
+    // False, with the picture failed, when it was read from damaged data under --strict.
+    bool acceptDamage();
+    std::string savingFailure(const std::string& why) const;
     void onTaskDone(Osp::Base::result r, Osp::Graphics::Bitmap* bmp);
     bool post(const LuFunctions::LuFilterSettings& request, Stage next);
     void runTask(BackgroundTask::Work work, Stage next);
@@ -89,13 +110,18 @@ private:
     void finish(const JobOutcome& outcome);
 
     const JobPlan& mPlan;
+    MemoryBudget& mBudget;
     Listener& mListener;
+    std::uint64_t mNeed = 0;     // the picture's bytes, for the budget
+    std::uint64_t mReserved = 0; // of those, held now
     std::unique_ptr<LuFunctions::LuFilterProcessor> mWorker;
     std::unique_ptr<BackgroundTask> mTask;
     std::unique_ptr<Osp::Graphics::Bitmap> mRebuilt; // the source of the immediate filters
     std::unique_ptr<Osp::Graphics::Bitmap> mResult;  // being written as PNG
     Stage mStage = Stage::Idle;
+    bool mStopping = false;
     std::string mPicture;
+    std::string mWarning; // the decoder's warning for the picture in hand
     Osp::Base::String mPicturePath;
     Osp::Base::String mOutput;
 };

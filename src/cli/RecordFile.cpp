@@ -61,6 +61,27 @@ const Field* findField(const std::string& name)
     return nullptr;
 }
 
+// Text is UTF-8 with no control characters but tabs and line ends; anything else is a binary
+// file, whose bytes are never echoed in a message.
+bool isText(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7f)
+                return false;
+            ++i;
+            continue;
+        }
+        const std::size_t length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc2 ? 2 : 0;
+        if (length == 0 || byte > 0xf4 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
 } // namespace
 
 bool parseRecordText(const std::string& text, LuStdSettings& record, std::string& error)
@@ -113,6 +134,10 @@ bool readRecordFile(const std::string& path, LuStdSettings& record, std::string&
     std::ifstream in(path, std::ios::binary);
     if (!in || !in.read(text.data(), std::streamsize(size))) {
         error = "cannot read the record file " + path;
+        return false;
+    }
+    if (!isText(text)) {
+        error = "the record file " + path + " is not a text file";
         return false;
     }
     if (!parseRecordText(text, record, error)) {

@@ -8,18 +8,24 @@
 #include "platform/content/ContentManager.h"
 #include "platform/io/VirtualFolders.h"
 
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
+#include <unistd.h>
+
 namespace LuCli {
 
 namespace {
+
+// Blocks from this size on are mapped one by one: every picture, no small object.
+constexpr std::size_t kPictureMapThreshold = 256 * 1024;
 
 constexpr int EXIT_ALL_SAVED = 0;
 constexpr int EXIT_SOME_FAILED = 1;
@@ -28,40 +34,19 @@ constexpr int EXIT_USAGE = 2;
 // The provider named when a saved picture is registered as content.
 constexpr const char* kResourceTexts = "IDS_FUNC_PROVIDER=verbelo-cli\n";
 
-// The tool keeps the editor's state out of reach: its registry and content database live in a
-// folder of its own for the run, removed at the end, beside the few resource texts the
-// application object reads when it starts.
-class RunStateDir
-{
-public:
-    RunStateDir()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/verbelo-cli-XXXXXX";
-        if (!mkdtemp(pattern.data())) return;
-        mPath = pattern;
-        std::error_code ec;
-        std::filesystem::create_directories(resourceDir() + "/strings", ec);
-        std::ofstream(resourceDir() + "/strings/en.txt") << kResourceTexts;
-    }
-    ~RunStateDir()
-    {
-        std::error_code ec;
-        if (!mPath.empty()) std::filesystem::remove_all(mPath, ec);
-    }
-    RunStateDir(const RunStateDir&) = delete;
-    RunStateDir& operator=(const RunStateDir&) = delete;
-    const std::string& path() const { return mPath; }
-    std::string resourceDir() const { return mPath + "/Res"; }
-
-private:
-    std::string mPath;
-};
-
 int usageError(const std::string& message)
 {
     std::fprintf(stderr, "verbelo-cli: %s\nTry 'verbelo-cli --help'.\n", message.c_str());
     return EXIT_USAGE;
+}
+
+// Half of the machine's memory: the rest stays for the system and other programs.
+std::uint64_t defaultMemory()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return UINT64_MAX;
+    return std::uint64_t(pages) * std::uint64_t(pageSize) / 2;
 }
 
 int defaultJobs()
@@ -74,6 +59,10 @@ int defaultJobs()
 
 int runTool(int argc, char** argv)
 {
+    // Pictures come from the system and go back to it when freed. With the allocator's own
+    // moving threshold, a freed picture stays in its worker thread's heap, and the run's
+    // resident memory grows by one picture per worker whatever the budget.
+    mallopt(M_MMAP_THRESHOLD, int(kPictureMapThreshold));
     CliOptions options;
     std::string error;
     switch (parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
@@ -90,6 +79,9 @@ int runTool(int argc, char** argv)
     run.plan.record = options.record;
     run.plan.png = options.png;
     run.plan.noLimits = options.noLimits;
+    run.plan.exactOutput = !options.output.empty();
+    run.plan.memoryBytes = options.memory > 0 ? options.memory : defaultMemory();
+    run.plan.strict = options.strict;
     run.target = OutputTarget{options.output, options.outputDir, options.png};
     run.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     run.showProgress = ProgressLine::standardErrorIsTerminal();
@@ -99,25 +91,25 @@ int runTool(int argc, char** argv)
     if (!options.outputDir.empty()) {
         std::filesystem::create_directories(options.outputDir, ec);
         if (!std::filesystem::is_directory(options.outputDir)) {
-            std::fprintf(stderr, "verbelo-cli: cannot make the folder %s\n",
-                         options.outputDir.c_str());
+            // Something that is not a folder stands on the path, or the system said why.
+            const std::string why = ec ? ec.message() : "not a folder";
+            std::fprintf(stderr, "verbelo-cli: cannot make the folder %s: %s\n",
+                         options.outputDir.c_str(), why.c_str());
             return EXIT_SOME_FAILED;
         }
     }
 
-    RunStateDir state;
-    if (state.path().empty()) {
-        std::fputs("verbelo-cli: cannot make a temporary folder\n", stderr);
-        return EXIT_SOME_FAILED;
-    }
-    // The tool works on real paths; only its own texts sit under the mounted /Res.
+    // Over the file size limit a write then fails with EFBIG, which names the cause, instead of
+    // the signal ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    // The tool works on real paths and keeps away from the editor's state: its registry,
+    // content database and texts live in memory, so a run leaves nothing behind, even when
+    // it is killed, and needs no room in the temporary folder.
     Osp::Io::VirtualFolders::SetIdentity(true);
-    Osp::Io::VirtualFolders::Mount("/Res", state.resourceDir());
-    Osp::Io::VirtualFolders::SetStateDir(state.path());
-    // The run's content database is removed with its folder, so its writes need not wait
-    // for the disk; the pictures themselves are still synced.
-    Osp::Content::ContentManager::SetDurable(false);
-    Osp::App::Application::Settings().registryFile = state.path() + "/registry.sqlite";
+    Osp::Content::ContentManager::SetInMemory(true);
+    Osp::App::Application::Settings().registryInMemory = true;
+    Osp::App::Application::Settings().resourceTexts = kResourceTexts;
 
     // Only the program's name reaches the Qt application, so that no picture name is taken
     // for one of Qt's own options.

@@ -35,6 +35,33 @@ bool parseInt(const std::string& text, int& out)
     return true;
 }
 
+bool parseByteSize(const std::string& text, std::uint64_t& out)
+{
+    struct Unit
+    {
+        char suffix;
+        unsigned shift;
+    };
+    static constexpr Unit kUnits[] = {{'K', 10}, {'M', 20}, {'G', 30}};
+    std::string digits = text;
+    unsigned shift = 0;
+    for (const Unit& u : kUnits)
+        if (!digits.empty() && digits.back() == u.suffix) {
+            digits.pop_back();
+            shift = u.shift;
+            break;
+        }
+    if (digits.empty() || digits.size() > 19) return false;
+    std::uint64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + std::uint64_t(c - '0');
+    }
+    if (value == 0 || value > (UINT64_MAX >> shift)) return false;
+    out = value << shift;
+    return true;
+}
+
 bool parseLevel(const std::string& text, int& out)
 {
     int value = 0;
@@ -86,6 +113,8 @@ bool parseOpsText(const std::string& text, QueueT<Rectangle>& out)
     if (given.ToUtf8() != text) return false; // a NUL inside, or text that is not UTF-8
     QueueT<Rectangle> list;
     LuFunctions::nonReversibleFromText(given, list);
+    // Each entry is one tap in the editor, so a longer list is no edit anyone made.
+    if (list.GetCount() > kMaxOps) return false;
     if (LuFunctions::nonReversibleToText(list) != given) return false;
     for (int i = 0; i < list.GetCount(); ++i) {
         Rectangle r;

@@ -15,6 +15,10 @@ namespace LuCli {
 // Decimal digits with an optional leading '-', within the int range; no spaces, no '+'.
 bool parseInt(const std::string& text, int& out);
 
+// A count of bytes: decimal digits with an optional K, M or G (powers of 1024), at least 1 and
+// within 64 bits.
+bool parseByteSize(const std::string& text, std::uint64_t& out);
+
 // An adjustment value, 0..200.
 bool parseLevel(const std::string& text, int& out);
 
@@ -31,7 +35,8 @@ const char* pixelFormatName(std::uint8_t format);
 // The non-reversible list exactly as the record's writer produces it ("x,y,width,height;" per
 // entry, or the key "funSTDSETIRRV" for an empty list), and only entries the editor records:
 // a crop at x, y >= 0 of at least 1 × 1, a scale to at least 1 × 1 (height -1), or a blur,
-// sharpening or edge detection (x = y = 0, height = width).
+// sharpening or edge detection (x = y = 0, height = width), at most kMaxOps of them.
+constexpr int kMaxOps = 1000;
 bool parseOpsText(const std::string& text,
                   Osp::Base::Collection::QueueT<Osp::Graphics::Rectangle>& out);
 

@@ -239,9 +239,9 @@ private:
     // Posts one request: a copy of mFilterSettings with the two bitmaps; false, the bitmaps
     // untouched, when it cannot be posted.
     bool process(const Osp::Graphics::Bitmap* src, Osp::Graphics::Bitmap* dst);
-    // Unpacks a worker answer; the caller owns bmp.
-    bool toIDsAndBmp(Osp::Base::Collection::IList* list, int& ids,
-                     Osp::Graphics::Bitmap*& bmp) const;
+    // Unpacks a worker answer and its note, if any; the caller owns bmp.
+    bool toIDsAndBmp(Osp::Base::Collection::IList* list, int& ids, Osp::Graphics::Bitmap*& bmp,
+                     Osp::Base::String& note) const;
     void showError(const Osp::Base::String& text);
     // A 3-second note: the resource text of `textKey` under the resource title "IDS_INFO".
     void showNote(const Osp::Base::String& textKey);

@@ -247,10 +247,11 @@ bool LuStdForm::processHighSpeedSaving()
     return handOver(FILTER_SAVE, nullptr, mBmpDisplay);
 }
 
-bool LuStdForm::toIDsAndBmp(IList* list, int& ids, Bitmap*& bmp) const
+bool LuStdForm::toIDsAndBmp(IList* list, int& ids, Bitmap*& bmp, String& note) const
 {
     ids = 0;
     bmp = nullptr;
+    note.Clear();
     if (!list) return false;
     const ReceivedList owned(list);
     const auto* first =
@@ -261,6 +262,8 @@ bool LuStdForm::toIDsAndBmp(IList* list, int& ids, Bitmap*& bmp) const
         bmp = dynamic_cast<Bitmap*>(list->GetAt(1));
         if (bmp) list->RemoveAt(1, false); // the caller's; the rest goes with the list
     }
+    for (int i = 1; i < list->GetCount(); ++i)
+        if (const auto* text = dynamic_cast<const String*>(list->GetAt(i))) note = *text;
     return true;
 }
 
@@ -311,8 +314,15 @@ void LuStdForm::takeAnswer(long answerId, IList* list)
     }
     int ids = 0;
     Bitmap* bmp = nullptr;
-    toIDsAndBmp(list, ids, bmp);
+    String note;
+    toIDsAndBmp(list, ids, bmp, note);
+    // A save that found its name taken meanwhile wrote the next free one: the note names it.
+    if (answerId == LuFilterProcessor::ANSWER_DONE && (ids & FILTER_SAVE) && !note.IsEmpty())
+        mFilterSettings.mSavePath = note;
     (this->*answer->handle)(ids, bmp);
+    // A picture read from damaged data shows what could be read, and says what was wrong.
+    if (answerId == LuFilterProcessor::ANSWER_LOADED && !note.IsEmpty() && mBmpOrg && mPopup)
+        mPopup->showMessage(getResStr("IDS_INFO"), getResStr("IDS_STD_DAMAGEDIMG") + " " + note, 0);
     delete bmp; // what the answer did not keep
     // The stored edit is always the last finished state, never a half-done request; a failed
     // load or rebuild keeps the whole record it was rebuilding, so it can still be resumed.

@@ -202,7 +202,10 @@ bool saveBmpToJpg(const Bitmap& picture, const String& path, bool overwrite)
     if (Osp::Io::File::IsFileExist(path)) {
         // A folder is never replaced; a file only when asked, and then by the encoder, which
         // publishes the new file over the old one only after it is completely written.
-        if (!overwrite || isFolder(path) != 0) return false;
+        if (!overwrite || isFolder(path) != 0) {
+            Osp::Base::SetLastResult(Osp::Base::E_FILE_ALREADY_EXIST);
+            return false;
+        }
     } else if (GetLastResult() != E_SUCCESS) {
         return false;
     }
@@ -214,14 +217,28 @@ bool saveBmpToJpg(const Bitmap& picture, const String& path, bool overwrite)
     return registerContent(path);
 }
 
-String getOutputFilename(const String& path)
+bool saveBmpToNewJpg(const Bitmap& picture, String& path)
 {
-    const int dot = extensionDot(path);
-    String stem, extension;
-    if (dot < 0 || path.SubString(0, dot, stem) != E_SUCCESS ||
-        path.SubString(dot, extension) != E_SUCCESS)
-        return String();
-    for (int n = 1; n < INT_MAX; ++n) {
+    Osp::Media::Image image;
+    if (image.Construct() != E_SUCCESS) return false;
+    const auto next = [](String& taken) {
+        taken = getNextOutputFilename(taken);
+        return !taken.IsEmpty();
+    };
+    String written = path;
+    if (image.EncodeToNewFile(picture, Osp::Media::IMG_FORMAT_JPG, written, next) != E_SUCCESS)
+        return false;
+    path = written;
+    if (path.StartsWith(kHomePrefix, 0)) return true;
+    return registerContent(path);
+}
+
+namespace {
+
+// The first "stem (n)extension" with n >= from that does not exist.
+String firstFreeNumbered(const String& stem, const String& extension, int from)
+{
+    for (int n = from; n > 0 && n < INT_MAX; ++n) {
         String candidate = stem;
         if (candidate.Append(String(" (")) != E_SUCCESS || candidate.Append(n) != E_SUCCESS ||
             candidate.Append(u')') != E_SUCCESS || candidate.Append(extension) != E_SUCCESS)
@@ -230,6 +247,48 @@ String getOutputFilename(const String& path)
             return GetLastResult() == E_SUCCESS ? candidate : String();
     }
     return String();
+}
+
+// The number of a stem ending in " (n)" with n >= 1 in plain decimal digits; 0 for any other.
+int trailingNumber(const String& stem, String& unnumbered)
+{
+    const int length = stem.GetLength();
+    const int open = lastIndex(stem, u'(');
+    if (length < 4 || open < 1 || open + 2 >= length || stem[length - 1] != u')' ||
+        stem[open - 1] != u' ' || stem[open + 1] == u'0')
+        return 0;
+    long long n = 0;
+    for (int i = open + 1; i < length - 1; ++i) {
+        if (stem[i] < u'0' || stem[i] > u'9' || (n = n * 10 + (stem[i] - u'0')) >= INT_MAX)
+            return 0;
+    }
+    if (stem.SubString(0, open - 1, unnumbered) != E_SUCCESS) return 0;
+    return int(n);
+}
+
+bool splitAtExtension(const String& path, String& stem, String& extension)
+{
+    const int dot = extensionDot(path);
+    return dot >= 0 && path.SubString(0, dot, stem) == E_SUCCESS &&
+           path.SubString(dot, extension) == E_SUCCESS;
+}
+
+} // namespace
+
+String getOutputFilename(const String& path)
+{
+    String stem, extension;
+    if (!splitAtExtension(path, stem, extension)) return String();
+    return firstFreeNumbered(stem, extension, 1);
+}
+
+String getNextOutputFilename(const String& taken)
+{
+    String stem, extension, unnumbered;
+    if (!splitAtExtension(taken, stem, extension)) return String();
+    const int n = trailingNumber(stem, unnumbered);
+    if (n == 0) return firstFreeNumbered(stem, extension, 1);
+    return firstFreeNumbered(unnumbered, extension, n + 1);
 }
 
 String getRelativeFilename(const String& path, bool stripExtension)

@@ -63,13 +63,24 @@ int isFolder(const Osp::Base::String& path);
 // Writes the picture as a JPEG at the encoder's default quality. Fails on an existing path
 // without `overwrite` (the file stays); with it, the new file replaces the old one only once
 // it is written. Files outside "/Home/" are then registered as content with the provider text
-// "IDS_FUNC_PROVIDER"; a failed registration fails the save, the written file stays.
+// "IDS_FUNC_PROVIDER"; a failed registration fails the save, the written file stays. A failure
+// leaves the platform's last result saying why (E_FILE_ALREADY_EXIST for an existing path).
 bool saveBmpToJpg(const Osp::Graphics::Bitmap& picture, const Osp::Base::String& path,
                   bool overwrite);
+
+// As saveBmpToJpg without overwrite, but a name found taken, also one that another writer
+// takes between the choice and the writing, is followed by getNextOutputFilename of it, and
+// the encoded picture is published there; `path` ends as the file written.
+bool saveBmpToNewJpg(const Osp::Graphics::Bitmap& picture, Osp::Base::String& path);
 
 // The first "name (n).ext" (n = 1, 2, …) next to the path that does not exist. Empty when the
 // file name has no dot, or when existence cannot be checked (a path outside the folders).
 Osp::Base::String getOutputFilename(const Osp::Base::String& path);
+
+// The name to try after `taken`: for "name (n).ext" (n >= 1, no leading zero) the first free
+// "name (m).ext" with m > n, for any other the first free as getOutputFilename gives it.
+// Empty as for getOutputFilename.
+Osp::Base::String getNextOutputFilename(const Osp::Base::String& taken);
 
 // The part after the last "/" (all of it when there is none); with stripExtension, without its
 // last "." and what follows ("pic.tar.gz" gives "pic.tar", ".jpg" gives ""). Dots in folder

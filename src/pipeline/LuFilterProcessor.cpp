@@ -13,10 +13,12 @@
 
 #include "platform/base/ArrayList.h"
 #include "platform/base/Integer.h"
+#include "platform/media/DecodeWarning.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace LuFunctions {
 
@@ -35,6 +37,20 @@ constexpr RequestId STOP_REQUEST = -132006160;
 bool inRange(int value)
 {
     return value >= 0 && value <= 200;
+}
+
+std::string entryText(const char* what, const Rectangle& e)
+{
+    return std::string(what) + " " + std::to_string(e.x) + "," + std::to_string(e.y) + "," +
+           std::to_string(e.width) + "," + std::to_string(e.height);
+}
+
+// "crop 700,0,200,100 lies outside 801 x 601": the entry as given, the picture as shown.
+String refusal(const char* what, const Rectangle& e, const char* reason, const Dimension& size)
+{
+    const std::string text = entryText(what, e) + " " + reason + " " + std::to_string(size.width) +
+                             " x " + std::to_string(size.height);
+    return String(text.c_str());
 }
 
 } // namespace
@@ -102,6 +118,7 @@ void LuFilterProcessor::OnUserEventReceivedN(RequestId requestId, IList* args)
 
     Job job;
     long answer = ANSWER_FAILED;
+    mNote.Clear();
     if (setupWith(args) && mSettings.mFilterIds != 0) {
         job.bmp = mSettings.mDstBmp;
         mSettings.mDstBmp = nullptr;
@@ -135,8 +152,13 @@ LuFilterProcessor::Outcome LuFilterProcessor::load(Job& job)
     if (job.bmp && mSettings.mPixelFormat == BITMAP_PIXEL_FORMAT_RGB565)
         job.bmp = correctOrientation565(job.bmp, mSettings.mLoadPath);
     job.loaded = job.bmp != nullptr;
-    if (job.bmp) return Outcome::Next;
-    return GetLastResult() == E_OUT_OF_MEMORY ? Outcome::OutOfMemory : Outcome::Fail;
+    if (job.bmp) {
+        mNote = Osp::Media::GetLastDecodeWarning();
+        return Outcome::Next;
+    }
+    const result why = GetLastResult();
+    mNote = ResultText(why);
+    return why == E_OUT_OF_MEMORY ? Outcome::OutOfMemory : Outcome::Fail;
 }
 
 LuFilterProcessor::Outcome LuFilterProcessor::replayNonReversible(Job& job)
@@ -151,10 +173,12 @@ LuFilterProcessor::Outcome LuFilterProcessor::replayNonReversible(Job& job)
     if (!isFlipRotateState(state)) return Outcome::Fail;
     QueueT<Rectangle> entries;
     // Every entry is checked before the picture is touched, so a refusal gives it back as it was.
-    if (!checkedEntries(*job.bmp, state, entries)) return Outcome::Fail;
+    if (!checkedEntries(*job.bmp, state, entries, mNote)) return Outcome::Fail;
     if (!reorient(job, state, negated, true)) return dropPicture(job);
     Rectangle entry;
     while (entries.Dequeue(entry) == E_SUCCESS) {
+        // A long list must not hold up an owner that is ending.
+        if (mStopping || mListsCancelled) return dropPicture(job);
         switch (entry.width) {
         case NR_EDGES:
             if (!convolveSeparated(*job.bmp, *job.bmp, SK_SOBEL_THREE)) return dropPicture(job);
@@ -181,7 +205,7 @@ LuFilterProcessor::Outcome LuFilterProcessor::replayNonReversible(Job& job)
 }
 
 bool LuFilterProcessor::checkedEntries(const Bitmap& bmp, LuStdSettings::LuRotateFlip state,
-                                       QueueT<Rectangle>& entries) const
+                                       QueueT<Rectangle>& entries, String& why) const
 {
     const std::int64_t pixelLimit = bmp.GetPixelColorFormat() == BITMAP_PIXEL_FORMAT_RGB565
                                         ? maxBmpPixCount
@@ -194,24 +218,33 @@ bool LuFilterProcessor::checkedEntries(const Bitmap& bmp, LuStdSettings::LuRotat
     QueueT<Rectangle> given = mSettings.mNonReversible;
     Rectangle e;
     while (given.Dequeue(e) == E_SUCCESS) {
-        e = toFileOrientation(e, state, shownSize(size, state));
+        const Rectangle asGiven = e;
+        const Dimension shown = shownSize(size, state);
+        e = toFileOrientation(e, state, shown);
         switch (e.width) {
         case NR_EDGES:
         case NR_SHARPEN:
         case NR_BLUR:
-            if (e.x != 0 || e.y != 0 || e.height != e.width) return false;
+            if (e.x != 0 || e.y != 0 || e.height != e.width) {
+                why = String((entryText("operation", asGiven) + " is not known").c_str());
+                return false;
+            }
             break;
         case NR_SCALE:
             if (e.height != NR_SCALE || !side(e.x) || !side(e.y) ||
-                std::int64_t(e.x) * e.y > pixelLimit)
+                std::int64_t(e.x) * e.y > pixelLimit) {
+                why = String((entryText("scale", asGiven) + " is beyond the size limits").c_str());
                 return false;
+            }
             size = Dimension(e.x, e.y);
             break;
         default:
             if (e.x < 0 || e.y < 0 || e.width < minBmpDimLength || e.height < minBmpDimLength ||
                 std::int64_t(e.x) + e.width > size.width ||
-                std::int64_t(e.y) + e.height > size.height)
+                std::int64_t(e.y) + e.height > size.height) {
+                why = refusal("crop", asGiven, "lies outside", shown);
                 return false;
+            }
             size = Dimension(e.width, e.height);
             break;
         }
@@ -332,7 +365,12 @@ LuFilterProcessor::Outcome LuFilterProcessor::saturation(Job& job)
 LuFilterProcessor::Outcome LuFilterProcessor::save(Job& job)
 {
     if (mSettings.mSavePath.IsEmpty() || mSettings.mSrcBmp || !job.bmp) return Outcome::Fail;
-    return saveBmpToJpg(*job.bmp, mSettings.mSavePath, false) ? Outcome::Next : Outcome::Fail;
+    if (saveBmpToNewJpg(*job.bmp, mSettings.mSavePath)) {
+        mNote = mSettings.mSavePath;
+        return Outcome::Next;
+    }
+    mNote = ResultText(GetLastResult());
+    return Outcome::Fail;
 }
 
 bool LuFilterProcessor::processDimChangingFilter(int filterId, Bitmap*& bmp, const Rectangle& rect)
@@ -362,6 +400,7 @@ void LuFilterProcessor::sendFinished(long answerId, Bitmap* bmp) const
     list->Construct(10);
     list->Add(new Integer(mSettings.mFilterIds));
     if (bmp) list->Add(bmp);
+    if (!mNote.IsEmpty()) list->Add(new String(mNote));
     mAnswerRelay.SendUserEvent(answerId, list);
 }
 

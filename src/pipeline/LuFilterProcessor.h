@@ -8,13 +8,18 @@
 //
 // Ownership: a request list holds one new LuFilterSettings; the list, the record and its
 // mDstBmp become the processor's. mSrcBmp stays the sender's and must stay alive and unchanged
-// until the answer. The answer list holds a new Integer (the request's mFilterIds) and, when
-// there is one, the result bitmap; all of it becomes the receiver's.
+// until the answer. The answer list holds a new Integer (the request's mFilterIds), the
+// result bitmap when there is one, and a String note when there is one: after a success the
+// decode warning of a picture read from damaged data, or the file a save wrote (its path, or
+// the next free name when another writer took that first); after a failure why (a refused
+// entry with its numbers, or the platform's text of a failed load or save). All of it becomes
+// the receiver's.
 //
-// Deleting the processor finishes the request in hand, drops the ones still queued (deleting
-// their bitmaps) and joins the thread; no answer reaches the receiver after that, and answers
-// not yet delivered are deleted with their bitmaps. A failure answer carries the bitmap only
-// when it is as it was handed over.
+// Deleting the processor finishes the request in hand (a non-reversible list fails between
+// two of its operations), drops the ones still queued (deleting their bitmaps) and joins the
+// thread; no answer reaches the receiver after that, and answers not yet delivered are deleted
+// with their bitmaps. A failure answer carries the bitmap only when it is as it was handed
+// over.
 #pragma once
 
 #include "pipeline/LuFilterSettings.h"
@@ -44,6 +49,11 @@ public:
 
     // An event-driven thread with a 64 KiB stack at low priority; the owner then calls Start.
     virtual Osp::Base::result Construct();
+
+    // Any thread, for an owner that is ending: from now on a non-reversible list stops before
+    // its next operation and its request fails, as when the processor is deleted. Other steps,
+    // and requests without a list, run as before.
+    void CancelLists() { mListsCancelled = true; }
 
     // Worker thread: handles one request (the id is not examined).
     void OnUserEventReceivedN(Osp::Base::Runtime::RequestId requestId,
@@ -82,9 +92,10 @@ private:
     Outcome load(Job& job);
     Outcome replayNonReversible(Job& job);
     // The request's entries in the file's orientation, each checked against the picture's size
-    // at its turn; false at the first that could not run.
+    // at its turn; false at the first that could not run, with `why` naming it and the size.
     bool checkedEntries(const Osp::Graphics::Bitmap& bmp, LuStdSettings::LuRotateFlip state,
-                        Osp::Base::Collection::QueueT<Osp::Graphics::Rectangle>& entries) const;
+                        Osp::Base::Collection::QueueT<Osp::Graphics::Rectangle>& entries,
+                        Osp::Base::String& why) const;
     // Undoes (toFile) or redoes the orientation `state` and the negative on the job's picture.
     bool reorient(Job& job, LuStdSettings::LuRotateFlip state, bool negated, bool toFile);
     // A picture changed part-way is never given back: it is deleted and the request fails.
@@ -116,7 +127,9 @@ private:
 
     mutable AnswerRelay mAnswerRelay;
     LuFilterSettings mSettings;
+    Osp::Base::String mNote; // the answer's note, made while the request runs
     std::atomic<bool> mStopping{false};
+    std::atomic<bool> mListsCancelled{false};
 };
 
 } // namespace LuFunctions

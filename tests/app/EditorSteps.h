@@ -194,7 +194,8 @@ inline std::unique_ptr<Osp::Graphics::Bitmap> toolResult(Driver& driver, const s
     LuCli::JobPlan plan;
     plan.record = record;
     plan.png = true;
-    LuCli::PictureJob job(plan, listener);
+    LuCli::MemoryBudget budget(plan.memoryBytes);
+    LuCli::PictureJob job(plan, budget, listener);
     EXPECT_EQ(job.Construct(), Osp::Base::E_SUCCESS);
     job.start(picture, Osp::Base::String(output.c_str()));
     EXPECT_TRUE(driver.WaitUntil([&] { return listener.done; }, 30000));

@@ -439,6 +439,49 @@ TEST_F(FilesTest, OutputFilenameIsTheFirstFreeNumberedName)
     for (const Case& c : cases) EXPECT_EQ(getOutputFilename(c.path), String(c.expected)) << c.path;
 }
 
+// After a taken name the numbering goes on from its own number; a number that is not one the
+// numbering writes is part of the name.
+TEST_F(FilesTest, NextOutputFilenameGoesOnFromTheTakenNumber)
+{
+    for (const char* name : {"pic.jpg", "pic (1).jpg", "pic (2).jpg", "pic (4).jpg", "x (0).jpg"})
+        mDir.write(std::string("pictures/") + name, "x");
+    struct Case
+    {
+        const char* taken;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/Media/Images/pic.jpg", "/Media/Images/pic (3).jpg"},
+        {"/Media/Images/pic (1).jpg", "/Media/Images/pic (3).jpg"},
+        {"/Media/Images/pic (3).jpg", "/Media/Images/pic (5).jpg"},
+        {"/Media/Images/x (0).jpg", "/Media/Images/x (0) (1).jpg"},
+        {"/Media/Images/pic (01).jpg", "/Media/Images/pic (01) (1).jpg"},
+        {"/Media/Images/pic(2).jpg", "/Media/Images/pic(2) (1).jpg"},
+        {"/Media/Images/ (2).jpg", "/Media/Images/ (3).jpg"}, // numbered from ".jpg"
+        {"/Media/Images/pic (99999999999).jpg", "/Media/Images/pic (99999999999) (1).jpg"},
+        {"/Media/Images/pic", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(getNextOutputFilename(c.taken), String(c.expected)) << c.taken;
+}
+
+// A name taken between the choice and the writing: the picture goes to the next free name,
+// which the caller learns, and the file in the way is left as it was.
+TEST_F(FilesTest, SaveAsNewMovesOnFromATakenName)
+{
+    Bitmap bmp;
+    ASSERT_EQ(bmp.Construct(Dimension(21, 13), BITMAP_PIXEL_FORMAT_ARGB8888), E_SUCCESS);
+    String path = getOutputFilename("/Media/Images/shot.jpg");
+    ASSERT_EQ(path, String("/Media/Images/shot (1).jpg"));
+    mDir.write("pictures/shot (1).jpg", "other");
+    mDir.write("pictures/shot (2).jpg", "other");
+    ASSERT_TRUE(saveBmpToNewJpg(bmp, path));
+    EXPECT_EQ(path, String("/Media/Images/shot (3).jpg"));
+    EXPECT_TRUE(supportedImgAt(path));
+    EXPECT_EQ(mDir.read("pictures/shot (1).jpg"), "other");
+    EXPECT_EQ(mDir.read("pictures/shot (2).jpg"), "other");
+}
+
 TEST(FilesPaths, FileNamesAndFolders)
 {
     struct Case

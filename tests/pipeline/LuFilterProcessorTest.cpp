@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,7 @@ struct Answer
     int filterIds = -1;
     int count = 0;
     std::unique_ptr<Bitmap> bmp;
+    String note;
 };
 
 // Takes the worker's answers on the main thread as the editor form does.
@@ -49,8 +52,11 @@ public:
         a.count = list ? list->GetCount() : 0;
         if (list && list->GetCount() > 0) {
             if (auto* i = dynamic_cast<Integer*>(list->GetAt(0))) a.filterIds = i->ToInt();
-            if (list->GetCount() > 1) {
-                a.bmp.reset(dynamic_cast<Bitmap*>(list->GetAt(1)));
+            for (int e = 1; e < list->GetCount(); ++e)
+                if (auto* text = dynamic_cast<String*>(list->GetAt(e))) a.note = *text;
+            if (auto* bmp =
+                    list->GetCount() > 1 ? dynamic_cast<Bitmap*>(list->GetAt(1)) : nullptr) {
+                a.bmp.reset(bmp);
                 list->RemoveAt(1, false);
             }
         }
@@ -378,9 +384,16 @@ TEST_F(Processor, LoadsRebuildsAndSavesARealPicture)
     Answer& b = run(save);
     EXPECT_EQ(b.id, LuFilterProcessor::ANSWER_DONE);
     EXPECT_TRUE(b.bmp);
-    // Never over an existing file.
+    EXPECT_EQ(b.note, save.mSavePath);
+    // Never over an existing file: a taken name moves on to the next free one, which the
+    // answer names.
+    const auto firstBytes = std::filesystem::file_size(dir.file("out.jpg"));
     save.mDstBmp = b.bmp.release();
-    EXPECT_EQ(run(save).id, LuFilterProcessor::ANSWER_FAILED);
+    Answer& c = run(save);
+    EXPECT_EQ(c.id, LuFilterProcessor::ANSWER_DONE);
+    EXPECT_EQ(c.note, String(dir.file("out (1).jpg").c_str()));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("out (1).jpg")));
+    EXPECT_EQ(std::filesystem::file_size(dir.file("out.jpg")), firstBytes);
 }
 
 TEST_F(Processor, DamagedOrOversizedPicturesFailTheLoad)

@@ -54,11 +54,17 @@ result AppResource::Construct(const String& language)
     QFile file(QString::fromStdString(real));
     if (!file.exists()) return Base::E_FILE_NOT_FOUND;
     if (!file.open(QIODevice::ReadOnly)) return Base::E_IO;
+    return ConstructFromText(file.readAll().toStdString());
+}
+
+result AppResource::ConstructFromText(const std::string& utf8)
+{
+    if (mImpl) return Base::E_INVALID_STATE;
     std::unique_ptr<Impl> impl(new (std::nothrow) Impl);
     if (!impl) return Base::E_OUT_OF_MEMORY;
     // Lines "KEY=text"; a line without "=" (a blank line, a comment) holds no string, and a
     // later line for the same key replaces the earlier one.
-    const QString content = QString::fromUtf8(file.readAll());
+    const QString content = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
     for (QStringView line : QStringView(content).split(u'\n')) {
         if (line.endsWith(u'\r')) line.chop(1);
         const qsizetype eq = line.indexOf(u'=');

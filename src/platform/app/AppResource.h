@@ -10,6 +10,7 @@
 #include "platform/base/String.h"
 
 #include <memory>
+#include <string>
 
 namespace Osp::App {
 
@@ -21,6 +22,9 @@ public:
     // E_FILE_NOT_FOUND when there is no file for the language, E_ILLEGAL_ACCESS without a
     // /Res mount, E_INVALID_ARG for a language that is not a plain tag.
     Base::result Construct(const Base::String& language = "en");
+    // The same from the lines of a strings file given here, for a program without resource
+    // files.
+    Base::result ConstructFromText(const std::string& utf8);
 
     // A missing key gives E_OBJ_NOT_FOUND and leaves `out` empty (E_INVALID_STATE before
     // Construct).

@@ -1,6 +1,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/TerminationSignals.h"
 #include "platform/base/String.h"
+#include "platform/io/CheckedDatabase.h"
 #include "platform/io/VirtualFolders.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Osp::App {
@@ -63,6 +65,7 @@ private:
 
 std::string registryFile()
 {
+    if (Application::Settings().registryInMemory) return Io::MemoryDatabaseName("registry.sqlite");
     if (!Application::Settings().registryFile.empty()) return Application::Settings().registryFile;
     std::string state = Io::VirtualFolders::GetStateDir();
     if (state.empty()) state = Io::VirtualFolders::DefaultStateDir();
@@ -145,14 +148,17 @@ result Application::Execute(ApplicationInstanceFactory factory, Base::Collection
 
     AppRegistry registry;
     const std::string file = registryFile();
-    QDir().mkpath(QFileInfo(QFile::decodeName(file.c_str())).absolutePath());
+    if (!Settings().registryInMemory)
+        QDir().mkpath(QFileInfo(QFile::decodeName(file.c_str())).absolutePath());
     if (Base::IsFailed(registry.Construct(file))) {
         std::fprintf(stderr, "%s: cannot open the settings file %s\n", PROGRAM_NAME, file.c_str());
         host->Shutdown();
         return Base::E_IO;
     }
     AppResource resource;
-    if (const result r = resource.Construct(); Base::IsFailed(r)) {
+    const std::string& texts = Settings().resourceTexts;
+    if (const result r = texts.empty() ? resource.Construct() : resource.ConstructFromText(texts);
+        Base::IsFailed(r)) {
         std::fprintf(stderr, "%s: cannot read the program's texts in /Res/strings (0x%08X)\n",
                      PROGRAM_NAME, unsigned(r));
         host->Shutdown();
@@ -172,10 +178,15 @@ result Application::Execute(ApplicationInstanceFactory factory, Base::Collection
     QObject loop;
     QSocketNotifier wake(termination.ReadFd(), QSocketNotifier::Read, &loop);
     Application* self = app.get();
-    QObject::connect(&wake, &QSocketNotifier::activated, &loop, [&termination, self] {
-        termination.Drain();
-        self->Terminate();
-    });
+    bool terminationRequested = false;
+    QObject::connect(&wake, &QSocketNotifier::activated, &loop,
+                     [&termination, &terminationRequested, self] {
+                         termination.Drain();
+                         if (std::exchange(terminationRequested, true))
+                             self->Terminate();
+                         else
+                             self->OnTerminationRequested();
+                     });
     *app->mImpl = Impl{&registry, &resource, host.get(), &loop};
     instance = self;
 

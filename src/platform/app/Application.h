@@ -2,7 +2,8 @@
 //
 // Execute makes the one instance through the factory, opens the registry and the resources,
 // calls OnAppInitializing, runs the main loop until Terminate or a termination signal
-// (SIGTERM, SIGINT, SIGHUP: they only wake the loop, which then ends in order), calls
+// (SIGTERM, SIGINT, SIGHUP: they only wake the loop, which then ends in order, after
+// OnTerminationRequested for the first), calls
 // OnAppTerminating and saves nothing itself (the program saves its settings there).
 //
 // Without a screen host the loop is Qt's core loop (the process's Qt application object when
@@ -11,9 +12,9 @@
 // destroys it at its end: each run installs its own.
 //
 // The registry is Settings().registryFile, or registry.sqlite in the state folder (created
-// when missing); the texts are /Res/strings/en.txt. When either cannot be opened, Execute says
-// so on the standard error and fails without calling the program. OnAppTerminating runs only
-// after a successful OnAppInitializing.
+// when missing), or one in memory; the texts are /Res/strings/en.txt or the settings' own. When
+// either cannot be opened, Execute says so on the standard error and fails without calling the
+// program. OnAppTerminating runs only after a successful OnAppInitializing.
 //
 // Threads: everything here runs on the main thread except SendUserEvent (any thread).
 #pragma once
@@ -64,6 +65,11 @@ public:
 struct ApplicationSettings
 {
     std::string registryFile; // empty: <state>/registry.sqlite
+    // For a program that leaves nothing on disk (the command-line tool): the registry lives in
+    // memory for the run, and the texts are these lines of a strings file instead of
+    // /Res/strings/en.txt.
+    bool registryInMemory = false;
+    std::string resourceTexts;
 };
 
 class Application : public Base::Object, public Base::Runtime::UserEventReceiver
@@ -92,6 +98,10 @@ public:
 
     virtual bool OnAppInitializing(AppRegistry& registry) = 0;
     virtual bool OnAppTerminating(AppRegistry& registry, bool urgentTermination = false) = 0;
+    // The first termination signal of a run: the default ends the main loop (Terminate). A
+    // program that finishes its work in hand first overrides it and calls Terminate itself;
+    // every later signal ends the loop at once all the same.
+    virtual void OnTerminationRequested() { Terminate(); }
     virtual void OnForeground() {}
     virtual void OnBackground() {}
     virtual void OnLowMemory() {}

@@ -26,11 +26,18 @@ inline constexpr result E_INVALID_DATA = 0xA000000B; // damaged file content
 inline constexpr result E_NUM_FORMAT = 0xA000000C;   // text that is not a number
 inline constexpr result E_TIMEOUT = 0xA000000D;
 inline constexpr result E_SYSTEM = 0xA000000E;
+inline constexpr result E_STORAGE_FULL = 0xA000000F;   // no space left on the device
+inline constexpr result E_FILE_TOO_LARGE = 0xA0000010; // over the file size the process may write
+inline constexpr result E_NOT_A_FOLDER = 0xA0000011;   // a file where a folder was needed
 
 inline constexpr bool IsFailed(result r)
 {
     return (r & 0x80000000u) != 0;
 }
+
+// What a failure means, in a few words for people ("permission denied", "no space left");
+// "failed" for a code without a text of its own.
+const char* ResultText(result r);
 
 // The result of the last platform call made on the calling thread.
 result GetLastResult();

@@ -135,33 +135,32 @@ ContentManager::ContentManager() = default;
 ContentManager::~ContentManager() = default;
 
 namespace {
-std::atomic<bool> durable{true};
+std::atomic<bool> inMemory{false};
 }
 
 result ContentManager::Construct()
 {
     if (mImpl) return Base::E_INVALID_STATE;
-    const std::string dir = Io::VirtualFolders::GetStateDir();
-    if (dir.empty()) return Base::E_INVALID_STATE;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return Base::E_IO;
+    std::string file = Io::MemoryDatabaseName(kFileName);
+    if (!inMemory) {
+        const std::string dir = Io::VirtualFolders::GetStateDir();
+        if (dir.empty()) return Base::E_INVALID_STATE;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) return Base::E_IO;
+        file = dir + "/" + kFileName;
+    }
     std::unique_ptr<Impl> impl(new (std::nothrow) Impl);
     if (!impl) return Base::E_OUT_OF_MEMORY;
-    const std::string file = dir + "/" + kFileName;
     if (Io::OpenCheckedDatabase(file, checkSchema, kDamageNotice, impl->db) != E_SUCCESS)
-        return Base::E_IO;
-    if (!durable &&
-        sqlite3_exec(impl->db.get(), "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr,
-                     nullptr, nullptr) != SQLITE_OK)
         return Base::E_IO;
     mImpl = std::move(impl);
     return E_SUCCESS;
 }
 
-void ContentManager::SetDurable(bool on)
+void ContentManager::SetInMemory(bool on)
 {
-    durable = on;
+    inMemory = on;
 }
 
 ContentId ContentManager::CreateContent(ContentInfo& info)

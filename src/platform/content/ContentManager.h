@@ -74,10 +74,12 @@ public:
     // folder, E_IO when the file cannot be used.
     Base::result Construct();
 
-    // Whether every registration reaches the disk before it counts (the default). A program
-    // whose database lives for one run only (the command-line tool's) turns it off; it takes
-    // effect for managers constructed afterwards.
-    static void SetDurable(bool durable);
+    // Whether the database lives in the process's memory instead of the state folder (off by
+    // default). A program whose registrations matter for one run only (the command-line
+    // tool's) turns it on: managers open at the same time share the registrations, which go
+    // when the last one closes, and nothing is written to disk. It takes effect for managers
+    // constructed afterwards.
+    static void SetInMemory(bool inMemory);
 
     // Registers the file and gives the info its identifier: the new identifier, or
     // INVALID_UUID with the last result set. A path registered again replaces its old entry.

@@ -142,7 +142,39 @@ DatabaseState openFile(const std::string& file, const DatabaseCheck& check, Data
     return state;
 }
 
+constexpr std::string_view kMemoryPrefix = "file:/";
+constexpr std::string_view kMemorySuffix = "?vfs=memdb";
+
+bool isMemoryName(const std::string& file)
+{
+    return file.starts_with(kMemoryPrefix) && file.ends_with(kMemorySuffix);
+}
+
+// The memory VFS holds only the database itself: its journal and temporary tables would be
+// files, so both are kept in memory before anything is written.
+DatabaseState openMemory(const std::string& name, const DatabaseCheck& check, Database& out)
+{
+    sqlite3* raw = nullptr;
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    const int opened = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    Database db(raw);
+    if (opened != SQLITE_OK) return DatabaseState::Failed;
+    sqlite3_busy_handler(db.get(), waitBriefly, nullptr);
+    if (sqlite3_exec(db.get(), "PRAGMA journal_mode=MEMORY; PRAGMA temp_store=MEMORY", nullptr,
+                     nullptr, nullptr) != SQLITE_OK)
+        return DatabaseState::Failed;
+    const DatabaseState state = check(db.get());
+    if (state == DatabaseState::Ok) out = std::move(db);
+    return state;
+}
+
 } // namespace
+
+std::string MemoryDatabaseName(const std::string& name)
+{
+    return std::string(kMemoryPrefix) + name + std::string(kMemorySuffix);
+}
 
 Statement Prepare(sqlite3* db, const char* sql)
 {
@@ -160,6 +192,12 @@ Base::result OpenCheckedDatabase(const std::string& file, const DatabaseCheck& c
                                  const DamageNotice& notice, Database& out)
 {
     Database db;
+    if (isMemoryName(file)) {
+        // Nothing on disk can be damaged, so nothing is set aside.
+        if (openMemory(file, check, db) != DatabaseState::Ok) return Base::E_IO;
+        out = std::move(db);
+        return Base::E_SUCCESS;
+    }
     DatabaseState state = openFile(file, check, db);
     if (state == DatabaseState::Damaged)
         state = setAside(file, notice) ? openFile(file, check, db) : DatabaseState::Failed;

@@ -59,6 +59,11 @@ struct DamageNotice
     const char* fresh; // e.g. "the program starts with default settings"
 };
 
+// A name for OpenCheckedDatabase that keeps the database in this process's memory instead:
+// the connections that open the same name share it while any of them is open, and it goes
+// with the last. Nothing of it reaches the disk, journal and temporary tables included.
+std::string MemoryDatabaseName(const std::string& name);
+
 // Opens (or creates) `file` and checks it, setting a damaged file aside and beginning a fresh
 // one. E_SUCCESS with the connection in `out`; E_IO when the file (or its fresh successor)
 // cannot be used, with `out` untouched.

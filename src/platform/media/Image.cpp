@@ -100,16 +100,53 @@ Graphics::Bitmap* Image::DecodeN(const Base::String& path, Graphics::BitmapPixel
     return Decode(path, format, Graphics::Dimension(boxWidth, boxHeight));
 }
 
+namespace {
+
+// The encoded picture and the real path of `path` it is meant for.
+Base::result EncodeFor(const Graphics::Bitmap& bitmap, ImageFormat format, const Base::String& path,
+                       std::string& real, EncodedPicture& encoded)
+{
+    Base::result r = Io::VirtualFolders::ToReal(path, real);
+    // Locking changes only the bitmap's lock state, never its pixels.
+    if (!Base::IsFailed(r))
+        r = EncodePicture(const_cast<Graphics::Bitmap&>(bitmap), format, encoded);
+    return r;
+}
+
+} // namespace
+
 Base::result Image::EncodeToFile(const Graphics::Bitmap& bitmap, ImageFormat format,
                                  const Base::String& path, bool overwrite) const
 {
     std::string real;
-    Base::result r = Io::VirtualFolders::ToReal(path, real);
     EncodedPicture encoded;
-    // Locking changes only the bitmap's lock state, never its pixels.
-    if (!Base::IsFailed(r))
-        r = EncodePicture(const_cast<Graphics::Bitmap&>(bitmap), format, encoded);
+    Base::result r = EncodeFor(bitmap, format, path, real, encoded);
     if (!Base::IsFailed(r)) r = SafeWrite(real, encoded.Data(), encoded.Size(), overwrite);
+    Base::SetLastResult(r);
+    return r;
+}
+
+Base::result Image::EncodeToNewFile(const Graphics::Bitmap& bitmap, ImageFormat format,
+                                    Base::String& path,
+                                    const std::function<bool(Base::String&)>& next) const
+{
+    std::string real;
+    EncodedPicture encoded;
+    Base::result r = EncodeFor(bitmap, format, path, real, encoded);
+    // The numbering works on the program's paths; each candidate is taken to its real path.
+    Base::String current = path;
+    const NextFreeName nextReal = [&](std::string& taken) {
+        Base::String candidate = current;
+        std::string candidateReal;
+        if (!next(candidate) ||
+            Base::IsFailed(Io::VirtualFolders::ToReal(candidate, candidateReal)))
+            return false;
+        current = candidate;
+        taken = candidateReal;
+        return true;
+    };
+    if (!Base::IsFailed(r)) r = SafeWriteAsNew(real, encoded.Data(), encoded.Size(), nextReal);
+    if (!Base::IsFailed(r)) path = current;
     Base::SetLastResult(r);
     return r;
 }

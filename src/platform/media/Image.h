@@ -3,7 +3,8 @@
 // Every decode checks the declared size against DecodeLimits before it allocates, and gives
 // null with the last result set on failure: E_FILE_NOT_FOUND, E_ILLEGAL_ACCESS,
 // E_UNSUPPORTED_FORMAT (not a picture of a known kind, by content), E_INVALID_DATA (damaged
-// beyond reading), E_OUT_OF_MEMORY (over the limits, or memory not to be had).
+// beyond reading), E_OUT_OF_MEMORY (over the limits, or memory not to be had). A decode of
+// damaged but readable data succeeds and leaves the decoder's warning (DecodeWarning.h).
 //
 // ARGB8888 decodes come out upright by the file's EXIF orientation; RGB565 decodes come out
 // as stored, channels narrowed by truncation (R >> 3, G >> 2, B >> 3).
@@ -15,6 +16,7 @@
 #include "platform/graphics/Bitmap.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Osp::Media {
 
@@ -62,6 +64,13 @@ public:
     // final name only if that is still free (E_FILE_ALREADY_EXIST otherwise).
     Base::result EncodeToFile(const Graphics::Bitmap& bitmap, ImageFormat format,
                               const Base::String& path, bool overwrite) const;
+
+    // As EncodeToFile without overwrite, but when the name is taken, also by another writer
+    // meanwhile, the encoded data is published under the path `next` gives after it, in the
+    // same folder; `path` ends as the file written. E_FILE_ALREADY_EXIST once `next` gives none.
+    Base::result EncodeToNewFile(const Graphics::Bitmap& bitmap, ImageFormat format,
+                                 Base::String& path,
+                                 const std::function<bool(Base::String&)>& next) const;
 };
 
 } // namespace Osp::Media

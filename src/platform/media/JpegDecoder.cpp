@@ -1,6 +1,7 @@
 #include "platform/media/JpegDecoder.h"
 
 #include "platform/media/BitmapTarget.h"
+#include "platform/media/DecodeWarning.h"
 #include "platform/media/DecodedBitmap.h"
 #include "platform/media/ExifBlock.h"
 #include "platform/media/Image.h"
@@ -35,6 +36,7 @@ Graphics::Bitmap* Fail(Base::result r)
 
 Graphics::Bitmap* DecodeJpeg(const JpegInput& input, const JpegRequest& request)
 {
+    SetLastDecodeWarning(std::string());
     const DecodeLimits& limits = DecodeLimits::Current();
     JpegSession session(limits);
     if (!session.Open(input)) return Fail(session.Failure());
@@ -72,6 +74,7 @@ Graphics::Bitmap* DecodeJpeg(const JpegInput& input, const JpegRequest& request)
                 r = session.Failure();
         }
         if (Base::IsFailed(r)) return Fail(r);
+        SetLastDecodeWarning(session.Warning());
         Base::SetLastResult(Base::E_SUCCESS);
         return bitmap.release();
     }
@@ -79,6 +82,7 @@ Graphics::Bitmap* DecodeJpeg(const JpegInput& input, const JpegRequest& request)
     BitmapTarget target;
     if (!target.Construct(scaled, fit, orientation, request.format)) return nullptr;
     if (!session.ReadRows(eighths, target.Input())) return Fail(session.Failure());
+    SetLastDecodeWarning(session.Warning());
     return target.Release();
 }
 

@@ -21,7 +21,8 @@ struct JpegRequest
 // a band at a time, so that besides libjpeg's own memory a decode holds its result and a few
 // rows, never the DCT-scaled picture. Null with the last result set: E_INVALID_DATA,
 // E_UNSUPPORTED_FORMAT, E_OUT_OF_MEMORY (over the pixel cap or the byte limit, checked before
-// any pixel memory is taken).
+// any pixel memory is taken). The first libjpeg warning of a successful decode becomes the
+// thread's last decode warning.
 Graphics::Bitmap* DecodeJpeg(const JpegInput& input, const JpegRequest& request);
 
 } // namespace Osp::Media

@@ -53,6 +53,7 @@ struct JpegSession::State
     int maxScans = 0;
     long maxMemory = 0;
     std::size_t exifSize = 0;
+    char warning[JMSG_LENGTH_MAX] = {}; // the first warning, formatted
     unsigned char exif[kMaxExifBytes];
 };
 
@@ -71,6 +72,15 @@ State* StateOf(j_common_ptr c)
 }
 
 void Quiet(j_common_ptr) {}
+
+// Level -1 is a warning: data damaged but readable. Only the first is kept, since a cut file
+// repeats the same one for every missing row; trace messages are dropped.
+void OnMessage(j_common_ptr c, int level)
+{
+    if (level >= 0) return;
+    State* s = StateOf(c);
+    if (c->err->num_warnings++ == 0) c->err->format_message(c, s->warning);
+}
 
 // Stops the decode through libjpeg's own error path.
 [[noreturn]] void StopOverLimit(j_common_ptr c)
@@ -137,6 +147,7 @@ bool JpegSession::Open(const JpegInput& input)
     d->err = jpeg_std_error(&s->error.mgr);
     s->error.mgr.error_exit = OnError;
     s->error.mgr.output_message = Quiet;
+    s->error.mgr.emit_message = OnMessage;
     if (setjmp(s->error.jump)) return false;
     jpeg_create_decompress(d);
     s->created = true;
@@ -228,6 +239,11 @@ bool JpegSession::Scan(int eighths, bool rgb565, unsigned char* pixels, std::siz
     }
     jpeg_finish_decompress(d);
     return true;
+}
+
+const char* JpegSession::Warning() const
+{
+    return mState->warning;
 }
 
 Base::result JpegSession::Failure() const

@@ -3,8 +3,9 @@
 // an open file or bytes in memory (an embedded thumbnail); both take the same path.
 //
 // Each libjpeg call runs inside one small function that holds the setjmp and no C++ object,
-// so a fatal libjpeg error unwinds nothing but C frames. Warnings (damaged but readable
-// data) are dropped: the picture is what the decoder could read.
+// so a fatal libjpeg error unwinds nothing but C frames. A warning (damaged but readable
+// data) does not stop the decode: the picture is what the decoder could read, and the first
+// warning's text is kept for the caller.
 #pragma once
 
 #include "platform/base/Result.h"
@@ -59,6 +60,9 @@ public:
 
     // A side of the picture at the DCT scale eighths / 8, as libjpeg rounds it.
     static int ScaledSide(int side, int eighths);
+
+    // libjpeg's text of the first warning so far, or empty.
+    const char* Warning() const;
 
     // E_OUT_OF_MEMORY, E_UNSUPPORTED_FORMAT or E_INVALID_DATA after a failed call.
     Base::result Failure() const;

@@ -1,5 +1,6 @@
 #include "platform/media/QtPictureReader.h"
 
+#include "platform/media/DecodeWarning.h"
 #include "platform/media/DecodedBitmap.h"
 #include "platform/media/PixelOps.h"
 
@@ -8,8 +9,11 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <climits>
+#include <mutex>
+#include <string>
 
 namespace Osp::Media {
 
@@ -36,6 +40,39 @@ const char* QtNameOf(ImageFormat format)
         if (f.format == format) return f.name;
     return nullptr;
 }
+
+// Qt hands libpng's warnings and errors to its message handler, which prints them on standard
+// error. While a decode runs on a thread, that thread's messages are kept instead; the first is
+// the decode's warning. Every other message goes on to the handler that was there before.
+thread_local std::string* tKeptMessage = nullptr;
+std::atomic<QtMessageHandler> gPassOn{nullptr};
+
+void KeepOrPassOn(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (tKeptMessage) {
+        if (tKeptMessage->empty()) *tKeptMessage = text.toStdString();
+        return;
+    }
+    if (QtMessageHandler next = gPassOn.load()) next(type, context, text);
+}
+
+class MessageCapture
+{
+public:
+    MessageCapture()
+    {
+        static std::once_flag installed;
+        std::call_once(installed, [] { gPassOn = qInstallMessageHandler(KeepOrPassOn); });
+        tKeptMessage = &mText;
+    }
+    ~MessageCapture() { tKeptMessage = nullptr; }
+    MessageCapture(const MessageCapture&) = delete;
+    MessageCapture& operator=(const MessageCapture&) = delete;
+    const std::string& Text() const { return mText; }
+
+private:
+    std::string mText;
+};
 
 // A reader over the open file that uses only the named format's handler.
 class Reader
@@ -80,6 +117,7 @@ Graphics::Bitmap* Fail(Base::result r)
 
 Base::result ReadQtPictureSize(int fd, ImageFormat format, Graphics::Dimension& size)
 {
+    const MessageCapture quiet;
     Reader reader(fd, format);
     return reader.Size(size);
 }
@@ -87,6 +125,8 @@ Base::result ReadQtPictureSize(int fd, ImageFormat format, Graphics::Dimension& 
 Graphics::Bitmap* DecodeQtPicture(int fd, ImageFormat format, const Graphics::Dimension& box,
                                   Graphics::BitmapPixelFormat pixelFormat)
 {
+    SetLastDecodeWarning(std::string());
+    const MessageCapture capture;
     Reader reader(fd, format);
     Graphics::Dimension stored;
     Base::result r = reader.Size(stored);
@@ -107,7 +147,9 @@ Graphics::Bitmap* DecodeQtPicture(int fd, ImageFormat format, const Graphics::Di
     PixelView view{reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
                    image.height()};
     Graphics::Dimension fit = box.width > 0 ? FitIntoBox(stored, box) : stored;
-    return BitmapFromPixels(view, fit, 1, pixelFormat);
+    Graphics::Bitmap* bitmap = BitmapFromPixels(view, fit, 1, pixelFormat);
+    if (bitmap) SetLastDecodeWarning(capture.Text());
+    return bitmap;
 }
 
 } // namespace Osp::Media

@@ -1,5 +1,7 @@
 // PNG and BMP through Qt's readers: the format is named by our own probe and Qt's detection
 // is off, the declared size is read and checked first, and Qt's allocation limit is ours.
+// What the libraries say while reading never reaches standard error: the first message of a
+// successful decode is its decode warning.
 #pragma once
 
 #include "platform/graphics/Bitmap.h"

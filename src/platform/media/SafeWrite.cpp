@@ -84,17 +84,48 @@ void SweepStaleTemporaries(int dirFd)
     closedir(dir);
 }
 
+// Where the bytes go under `name` and how a taken name is followed by the next one.
+struct Target
+{
+    std::string folder; // with its trailing '/', or empty for the working folder
+    std::string name;
+    const NextFreeName* next = nullptr;
+
+    // Moves on to the next name after a taken one; false when there is none.
+    bool Advance()
+    {
+        if (!next || !*next) return false;
+        std::string path = folder + name;
+        if (!(*next)(path) || path.compare(0, folder.size(), folder) != 0) return false;
+        std::string moved = path.substr(folder.size());
+        if (moved.empty() || moved == name || moved.find('/') != std::string::npos) return false;
+        name = std::move(moved);
+        return true;
+    }
+};
+
+// Publishes by `link` (one try for one name), following taken names while the target can.
+template <class Link> Base::result PublishUnderFreeName(Target& target, const Link& link)
+{
+    for (;;) {
+        const Base::result r = link(target.name);
+        if (r != Base::E_FILE_ALREADY_EXIST || !target.Advance()) return r;
+    }
+}
+
 // The unnamed way: nothing is ever visible until the link under the final name.
-Base::result WriteUnnamed(int dirFd, int fileFd, const std::string& name,
-                          const unsigned char* bytes, std::size_t size)
+Base::result WriteUnnamed(int dirFd, int fileFd, Target& target, const unsigned char* bytes,
+                          std::size_t size)
 {
     Base::result r = WriteAll(fileFd, bytes, size);
     if (Base::IsFailed(r)) return r;
     char procPath[64];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fileFd);
-    if (linkat(AT_FDCWD, procPath, dirFd, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        return Io::ResultFromErrno(errno);
-    return Base::E_SUCCESS;
+    return PublishUnderFreeName(target, [&](const std::string& name) {
+        return linkat(AT_FDCWD, procPath, dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                   ? Base::E_SUCCESS
+                   : Io::ResultFromErrno(errno);
+    });
 }
 
 Base::result PublishNamed(int dirFd, const std::string& temporary, const std::string& name,
@@ -115,8 +146,8 @@ Base::result PublishNamed(int dirFd, const std::string& temporary, const std::st
 }
 
 // The named way: a temporary beside the target, published by rename.
-Base::result WriteNamed(int dirFd, const std::string& name, const unsigned char* bytes,
-                        std::size_t size, bool overwrite)
+Base::result WriteNamed(int dirFd, Target& target, const unsigned char* bytes, std::size_t size,
+                        bool overwrite)
 {
     SweepStaleTemporaries(dirFd);
     std::string temporary;
@@ -128,9 +159,47 @@ Base::result WriteNamed(int dirFd, const std::string& name, const unsigned char*
     }
     if (file.Get() < 0) return Base::E_IO;
     Base::result r = WriteAll(file.Get(), bytes, size);
-    if (!Base::IsFailed(r)) r = PublishNamed(dirFd, temporary, name, overwrite);
+    if (!Base::IsFailed(r))
+        r = PublishUnderFreeName(target, [&](const std::string& name) {
+            return PublishNamed(dirFd, temporary, name, overwrite);
+        });
     if (Base::IsFailed(r)) unlinkat(dirFd, temporary.c_str(), 0);
     return r;
+}
+
+// Both ways of writing, for a target whose name may move on to the next free one.
+Base::result WriteTarget(Target& target, const unsigned char* bytes, std::size_t size,
+                         bool overwrite)
+{
+    if (target.name.empty() || target.name == "." || target.name == "..")
+        return Base::E_INVALID_ARG;
+    Descriptor dir(open(target.folder.empty() ? "." : target.folder.c_str(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() < 0) return Io::ResultFromErrno(errno);
+    struct stat st
+    {};
+    while (!overwrite && fstatat(dir.Get(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        if (!target.Advance()) return Base::E_FILE_ALREADY_EXIST;
+
+    Base::result r;
+    Descriptor unnamed(overwrite ? -1
+                                 : openat(dir.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (unnamed.Get() >= 0)
+        r = WriteUnnamed(dir.Get(), unnamed.Get(), target, bytes, size);
+    else
+        r = WriteNamed(dir.Get(), target, bytes, size, overwrite);
+    if (Base::IsFailed(r)) return r;
+    return fsync(dir.Get()) == 0 ? Base::E_SUCCESS : Io::ResultFromErrno(errno);
+}
+
+Target TargetOf(const std::string& realPath, const NextFreeName* next)
+{
+    const std::size_t slash = realPath.rfind('/');
+    Target target;
+    target.folder = slash == std::string::npos ? "" : realPath.substr(0, slash + 1);
+    target.name = slash == std::string::npos ? realPath : realPath.substr(slash + 1);
+    target.next = next;
+    return target;
 }
 
 } // namespace
@@ -138,27 +207,17 @@ Base::result WriteNamed(int dirFd, const std::string& name, const unsigned char*
 Base::result SafeWrite(const std::string& realPath, const unsigned char* bytes, std::size_t size,
                        bool overwrite)
 {
-    std::size_t slash = realPath.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : realPath.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? realPath : realPath.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return Base::E_INVALID_ARG;
+    Target target = TargetOf(realPath, nullptr);
+    return WriteTarget(target, bytes, size, overwrite);
+}
 
-    Descriptor dir(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0) return Io::ResultFromErrno(errno);
-    struct stat st
-    {};
-    if (!overwrite && fstatat(dir.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return Base::E_FILE_ALREADY_EXIST;
-
-    Base::result r;
-    Descriptor unnamed(overwrite ? -1
-                                 : openat(dir.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
-    if (unnamed.Get() >= 0)
-        r = WriteUnnamed(dir.Get(), unnamed.Get(), name, bytes, size);
-    else
-        r = WriteNamed(dir.Get(), name, bytes, size, overwrite);
-    if (Base::IsFailed(r)) return r;
-    return fsync(dir.Get()) == 0 ? Base::E_SUCCESS : Io::ResultFromErrno(errno);
+Base::result SafeWriteAsNew(std::string& realPath, const unsigned char* bytes, std::size_t size,
+                            const NextFreeName& next)
+{
+    Target target = TargetOf(realPath, &next);
+    const Base::result r = WriteTarget(target, bytes, size, false);
+    if (!Base::IsFailed(r)) realPath = target.folder + target.name;
+    return r;
 }
 
 } // namespace Osp::Media

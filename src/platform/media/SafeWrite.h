@@ -13,6 +13,7 @@
 #include "platform/base/Result.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace Osp::Media {
@@ -24,5 +25,15 @@ inline constexpr int kStaleTemporarySeconds = 10 * 60;
 // E_ILLEGAL_ACCESS (no permission) or E_IO.
 Base::result SafeWrite(const std::string& realPath, const unsigned char* bytes, std::size_t size,
                        bool overwrite);
+
+// Gives the path to try after `path` (a real path) was found taken; false when there is none.
+// The new path must name a file in the same folder.
+using NextFreeName = std::function<bool(std::string& path)>;
+
+// As SafeWrite without overwrite, but a name found taken, before writing or by another writer
+// when publishing, is followed by the one `next` gives, and the same bytes are published
+// under it; `realPath` ends as the path written. E_FILE_ALREADY_EXIST once `next` gives none.
+Base::result SafeWriteAsNew(std::string& realPath, const unsigned char* bytes, std::size_t size,
+                            const NextFreeName& next);
 
 } // namespace Osp::Media

@@ -181,16 +181,16 @@ TEST_F(ContentManagerTest, DamagedFilesAreSetAsideAndReplaced)
     }
 }
 
-// Threads that save at once wait for each other's writes, durable or not (the command-line
-// tool's throwaway database is not synced).
+// Threads that save at once wait for each other's writes, on disk or in memory (the
+// command-line tool's database lives in memory, shared by its managers).
 TEST_F(ContentManagerTest, ThreadsRegisterAtTheSameTime)
 {
     constexpr int kThreads = 4, kEach = 25;
     for (int i = 0; i < kThreads * kEach; ++i)
         mDir.write("pictures/p" + std::to_string(i) + ".jpg", "x");
-    for (const bool durable : {true, false}) {
-        SCOPED_TRACE(durable ? "durable" : "not durable");
-        ContentManager::SetDurable(durable);
+    for (const bool inMemory : {true, false}) {
+        SCOPED_TRACE(inMemory ? "in memory" : "on disk");
+        ContentManager::SetInMemory(inMemory);
         ContentManager first; // makes the file before the threads race for it
         ASSERT_EQ(first.Construct(), E_SUCCESS);
         std::vector<std::vector<ContentId>> ids(kThreads);
@@ -207,7 +207,7 @@ TEST_F(ContentManagerTest, ThreadsRegisterAtTheSameTime)
                 }
             });
         for (std::thread& t : threads) t.join();
-        ContentManager::SetDurable(true);
+        ContentManager::SetInMemory(false);
         std::set<std::string> seen;
         for (const auto& list : ids) {
             ASSERT_EQ(list.size(), std::size_t(kEach));
@@ -219,6 +219,9 @@ TEST_F(ContentManagerTest, ThreadsRegisterAtTheSameTime)
             }
         }
         EXPECT_EQ(seen.size(), std::size_t(kThreads * kEach));
+        if (inMemory) {
+            EXPECT_FALSE(std::filesystem::exists(mDir.file("state"))) << "on disk";
+        }
     }
 }
 
