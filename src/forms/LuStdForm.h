@@ -34,6 +34,7 @@
 #include "platform/base/ArrayList.h"
 #include "platform/base/QueueT.h"
 #include "platform/base/String.h"
+#include "platform/base/runtime/Timer.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Geometry.h"
@@ -58,6 +59,7 @@ class LuStdForm : public Osp::Ui::Controls::Form,
                   public Osp::Ui::ITouchEventListener,
                   public Osp::Ui::IOrientationEventListener,
                   public Osp::Ui::IAnimationEventListener,
+                  public Osp::Base::Runtime::ITimerEventListener,
                   public LuFormSwitcher
 {
 public:
@@ -220,6 +222,8 @@ public:
     Osp::Base::result OnDraw() override;
     bool drawOverlayInfosIfNeeded(Osp::Graphics::Canvas& canvas, bool buildHistogram);
     bool setupWaitAnim();
+    // The histogram's build: a timer expires after the window's pass, a posted event before it.
+    void OnTimerExpired(Osp::Base::Runtime::Timer& timer) override;
     // Busy on or off, set explicitly: the controls, soft keys and the wait animation follow.
     void toggleProgress(bool on);
 
@@ -383,6 +387,7 @@ private:
     signed char mActiveFilterUI = -1;
     bool mShowControls = true;
     Osp::Graphics::Bitmap* mBmpOverlay = nullptr;
+    Osp::Base::Runtime::Timer* mOverlayTimer = nullptr;
     Osp::Graphics::Bitmap* mScreenCache[2] = {nullptr, nullptr};
     LuSlider* mSlider = nullptr;
     Osp::Ui::Controls::Button* mButtonFilter = nullptr;

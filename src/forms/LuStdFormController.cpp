@@ -531,6 +531,8 @@ Base::result LuStdForm::OnTerminating()
     // answers are deleted with their bitmaps.
     delete mFilterProcessor;
     mFilterProcessor = nullptr;
+    delete mOverlayTimer;
+    mOverlayTimer = nullptr;
     for (Bitmap** bmp :
          {&mBmpDisplay, &mBmpOrg, &mScreenCache[0], &mScreenCache[1], &mBmpOverlay}) {
         delete *bmp;

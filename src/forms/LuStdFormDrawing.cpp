@@ -197,9 +197,23 @@ result LuStdForm::OnDraw()
     // The histogram of a new picture is counted once it is on the screen, so an adjustment
     // shows at once and its histogram follows a moment later.
     drawOverlayInfosIfNeeded(*canvas, false);
-    if (!mBmpOverlay && mShowControls && mStaticShowOverlayInfos)
-        SendUserEvent(mIdBuildOverlay, nullptr);
+    if (!mBmpOverlay && mShowControls && mStaticShowOverlayInfos) {
+        if (!mOverlayTimer) {
+            mOverlayTimer = new (std::nothrow) Base::Runtime::Timer();
+            if (mOverlayTimer && IsFailed(mOverlayTimer->Construct(*this))) {
+                delete mOverlayTimer;
+                mOverlayTimer = nullptr;
+            }
+        }
+        if (!mOverlayTimer || IsFailed(mOverlayTimer->Start(0)))
+            SendUserEvent(mIdBuildOverlay, nullptr);
+    }
     return Base::E_SUCCESS;
+}
+
+void LuStdForm::OnTimerExpired(Base::Runtime::Timer&)
+{
+    buildOverlay();
 }
 
 bool LuStdForm::makeOverlayBmp()

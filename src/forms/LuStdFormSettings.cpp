@@ -30,13 +30,24 @@ bool LuStdForm::writeSettings(AppRegistry& reg)
     return ok;
 }
 
+namespace {
+
+// What the registry holds since the last write of storeEdit.
+LuFunctions::LuStdSettings gWrittenEdit;
+bool gWritten = false;
+
+} // namespace
+
 void LuStdForm::storeEdit(const LuFunctions::LuStdSettings& edit)
 {
+    // An answer that leaves the edit as it was (the adjustment after a step) writes nothing.
+    const bool unchanged = gWritten && edit == gWrittenEdit && edit == mStaticStdSettings;
     mStaticStdSettings = edit;
+    if (unchanged) return;
     // Written through at once: after a crash or a power loss the next start finds this edit.
     Osp::App::Application* app = Osp::App::Application::GetInstance();
     AppRegistry* reg = app ? app->GetAppRegistry() : nullptr;
     if (!reg) return;
-    writeSettings(*reg);
-    reg->Save();
+    gWritten = writeSettings(*reg) && !Osp::Base::IsFailed(reg->Save());
+    if (gWritten) gWrittenEdit = edit;
 }

@@ -42,6 +42,7 @@ public:
     LuStdSettings& operator=(const LuStdSettings&) = default;
 
     void reset();
+    bool operator==(const LuStdSettings&) const = default;
     // The steps (LuFilterId bits) that rebuild the edited picture from the file; never
     // FILTER_SAVE; 0 for a default record.
     int filterIDsToUse() const;
