@@ -29,7 +29,6 @@
 // the main thread (a request posted: not busy before, busy after; an answer: busy before), and
 // the editor's draws by the queued draw on its widget. The moment the worker takes a request is
 // seen through Qt's event-notify callback, which runs on the worker's own thread.
-#include "app/LuFormNames.h"
 #include "app/Verbelo.h"
 #include "forms/LuFileForm.h"
 #include "forms/LuStdForm.h"
@@ -37,14 +36,12 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/media/Image.h"
-#include "platform/ui/ControlImpl.h"
-#include "platform/ui/controls/Frame.h"
 #include "widgets/LuSlider.h"
 
 #include <QApplication>
-#include <QThread>
 
 #include "BenchReport.h"
+#include "EditorProbe.h"
 #include "FigureReport.h"
 #include "InProcessVerbelo.h"
 #include "PaintWatch.h"
@@ -59,8 +56,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -97,8 +92,6 @@ constexpr int kPanSteps = 12;
 constexpr int kPanStep = 4;
 const Point kPanStart(100, 150);
 
-const char* const kPhotoName = "photo-2560x1600.jpg";
-const char* const kPicturesPath = "/Media/Images";
 const char* const kMemoryProbe = "--memory-probe";
 
 struct Format
@@ -115,159 +108,19 @@ const Format kFormats[] = {
     {"RGB565", "rgb565", false, Graphics::BITMAP_PIXEL_FORMAT_RGB565, 2},
 };
 
-LuStdForm* Editor()
-{
-    Ui::Controls::Frame* frame = Host() ? Host()->GetFrame() : nullptr;
-    return frame ? dynamic_cast<LuStdForm*>(frame->GetControl(LuFormNames::STD_FORM)) : nullptr;
-}
-
 bool EditorShown()
 {
     const LuStdForm* e = Editor();
     return e && CurrentForm() == e;
 }
 
-bool EditorAtRest()
-{
-    const LuStdForm* e = Editor();
-    return EditorShown() && !e->isBusy() && e->getDisplayBmp();
-}
-
-bool IsEditor(QWidget* widget)
-{
-    return Shows(widget, Editor());
-}
-
-Verbelo* Program()
-{
-    return dynamic_cast<Verbelo*>(App::Application::GetInstance());
-}
-
-// ---- what the events tell ---------------------------------------------------------------
-
-// When a thread other than the main thread began to handle a user event: the worker taking a
-// request. Qt calls the event-notify callback on the thread that delivers.
-std::mutex gTakenMutex;
-std::vector<Clock::time_point> gTaken;
-QThread* gMainThread = nullptr;
-
-bool IsUserEvent(const QEvent* e)
-{
-    return e->type() >= QEvent::User && e->type() <= QEvent::MaxUser;
-}
-
-bool NoteTaken(void** data)
-{
-    const auto* event = static_cast<const QEvent*>(data[1]);
-    if (event && IsUserEvent(event) && QThread::currentThread() != gMainThread) {
-        const Clock::time_point now = Clock::now();
-        std::lock_guard lock(gTakenMutex);
-        gTaken.push_back(now);
-    }
-    return false; // the event goes on as usual
-}
-
-// The first time a request was taken at or after `since`.
-std::optional<Clock::time_point> TakenAfter(Clock::time_point since)
-{
-    std::lock_guard lock(gTakenMutex);
-    for (const Clock::time_point t : gTaken)
-        if (t >= since) return t;
-    return std::nullopt;
-}
-
-// The user events delivered on the main thread and the editor's own draws, each timed by running
-// it inside the filter.
-class EditorProbe : public QObject
-{
-public:
-    struct Delivery
-    {
-        Clock::time_point start, end;
-        bool busyBefore, busyAfter;
-    };
-    struct Draw
-    {
-        Clock::time_point start, end;
-        bool complete; // not busy and a picture shown: the picture itself was drawn
-    };
-
-    EditorProbe() { qApp->installEventFilter(this); }
-    ~EditorProbe() override { qApp->removeEventFilter(this); }
-
-    void Clear()
-    {
-        deliveries.clear();
-        draws.clear();
-    }
-    // The first draw of the picture that began at or after `since`.
-    const Draw* CompleteDrawAfter(Clock::time_point since) const
-    {
-        for (const Draw& d : draws)
-            if (d.complete && d.start >= since) return &d;
-        return nullptr;
-    }
-    // The first answer that ended the busy state.
-    const Delivery* FirstAnswer() const
-    {
-        for (const Delivery& d : deliveries)
-            if (d.busyBefore && !d.busyAfter) return &d;
-        return nullptr;
-    }
-    const Delivery* FirstRequest() const
-    {
-        for (const Delivery& d : deliveries)
-            if (!d.busyBefore && d.busyAfter) return &d;
-        return nullptr;
-    }
-
-    std::vector<Delivery> deliveries;
-    std::vector<Draw> draws;
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        LuStdForm* editor = Editor();
-        if (!editor || QThread::currentThread() != gMainThread) return false;
-        const bool user = IsUserEvent(event);
-        // A redraw request is the one queued call on the form's widget in what is timed here.
-        const bool draw = event->type() == QEvent::MetaCall &&
-                          object == static_cast<QObject*>(Ui::Control::Impl::Of(*editor).widget);
-        if (!user && !draw) return false;
-        const bool busyBefore = editor->isBusy();
-        const Clock::time_point start = Clock::now();
-        object->event(event);
-        const Clock::time_point end = Clock::now();
-        // The editor is not deleted by any of these events while the program runs.
-        const bool busyAfter = editor->isBusy();
-        if (user)
-            deliveries.push_back({start, end, busyBefore, busyAfter});
-        else
-            draws.push_back({start, end, !busyAfter && editor->getDisplayBmp() != nullptr});
-        return true;
-    }
-};
-
 // ---- the folders ----------------------------------------------------------------------------
 
-struct Folders
-{
-    std::string root, pictures, state;
-} gFolders;
+Folders gFolders;
 
 bool Prepare(const std::string& photo)
 {
-    char root[] = "/tmp/verbelo-editorbench-XXXXXX";
-    if (!mkdtemp(root)) return false;
-    gFolders.root = root;
-    gFolders.pictures = gFolders.root + "/pictures";
-    gFolders.state = gFolders.root + "/state";
-    fs::create_directories(gFolders.pictures);
-    fs::create_directories(gFolders.state);
-    std::error_code ec;
-    if (!fs::copy_file(photo, gFolders.pictures + "/" + kPhotoName, ec)) return false;
-    MountFolders(gFolders.pictures, gFolders.state);
-    return PrepareRegistry(gFolders.state);
+    return PrepareFolders(photo, "editorbench", gFolders);
 }
 
 String PhotoPath()
@@ -276,16 +129,6 @@ String PhotoPath()
 }
 
 // ---- a person's steps ---------------------------------------------------------------------
-
-bool OpenPictures()
-{
-    if (!WaitFor([] { return Listed("/", 2); })) return false;
-    Settle();
-    TapItem(0); // the device's pictures
-    const bool ok = WaitFor([] { return Listed(kPicturesPath, 1); });
-    Settle();
-    return ok;
-}
 
 // Drops the editor's picture and goes back to the browser with the Load soft key.
 bool BackToBrowser()
@@ -595,13 +438,6 @@ struct FormatFigures
     std::vector<MemoryFigure> memory;
 };
 
-template <class T> double MedianOf(const std::vector<T>& items, double T::*part)
-{
-    std::vector<double> values;
-    for (const T& item : items) values.push_back(item.*part);
-    return Median(values);
-}
-
 void PrintPart(const char* name, double ms, double total)
 {
     std::printf("    %-34s %8.3f ms  %5.1f %%\n", name, ms, total > 0 ? 100 * ms / total : 0);
@@ -687,7 +523,6 @@ int main(int argc, char** argv)
     char qtName[] = "verbelo";
     char* qtArgv[] = {qtName, nullptr};
     QApplication qt(qtArgc, qtArgv);
-    gMainThread = qt.thread();
 
     const std::vector<std::string> photos = SharedPhotos();
     if (photos.empty()) {
@@ -707,7 +542,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string jpeg = ReadAll(photo);
-    QInternal::registerCallback(QInternal::EventNotifyCallback, NoteTaken);
+    StartNotingTaken();
 
     std::vector<FormatFigures> figures;
     for (const Format& f : kFormats) {
@@ -759,10 +594,7 @@ int main(int argc, char** argv)
                 if (a.total <= 0) return;
                 ff.adjustments.push_back(a);
             }
-            {
-                std::lock_guard lock(gTakenMutex);
-                sawTaken = sawTaken || !gTaken.empty();
-            }
+            sawTaken = sawTaken || AnyTaken();
 
             for (int round = 1; round <= kGestureRounds; ++round) {
                 std::vector<double> pinch, pan;
@@ -777,7 +609,7 @@ int main(int argc, char** argv)
             }
         }
     });
-    QInternal::unregisterCallback(QInternal::EventNotifyCallback, NoteTaken);
+    StopNotingTaken();
     std::error_code ec;
     fs::remove_all(gFolders.root, ec);
 

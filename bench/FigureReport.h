@@ -38,3 +38,11 @@ inline bool ReportBelow(const std::string& name, const std::vector<double>& valu
         std::printf("%-26s %9.4f %-3s %-66s %s\n", name.c_str(), median, unit, text, verdict);
     return median < goal;
 }
+
+// The median over `items` of one of their parts.
+template <class T> double MedianOf(const std::vector<T>& items, double T::*part)
+{
+    std::vector<double> values;
+    for (const T& item : items) values.push_back(item.*part);
+    return Median(values);
+}
