@@ -493,6 +493,27 @@ TEST_F(Editor, OnlyTheLastOfTwoQuickSwitchesAsksAndItsAnswerDoesItsOwnAction)
     });
 }
 
+TEST_F(Editor, APictureCutShortShowsWhatCouldBeReadAndSaysItIsDamaged)
+{
+    Driver driver;
+    const std::string file = driver.PicturesDir() + "/photo.jpg";
+    writePicture(file, 320, 240);
+    // The second half of the scan data is gone: the decoder reads the rest as grey.
+    fs::resize_file(file, fs::file_size(file) / 2);
+    runFromBrowser(driver, [&] {
+        tapItem(driver, 0);
+        tapItem(driver, 0);
+        ASSERT_TRUE(driver.WaitUntil([&] { return editorAtRest() && editorPopupShown(); }));
+        EXPECT_EQ(editorPopup().GetTitleText(), LuFunctions::getResStr("IDS_INFO"));
+        EXPECT_TRUE(editorPopupText().starts_with(resText("IDS_STD_DAMAGEDIMG")))
+            << editorPopupText();
+        EXPECT_GT(editorPopupText().size(), resText("IDS_STD_DAMAGEDIMG").size() + 1)
+            << "the damage is named";
+        confirmEditorMessage(driver);
+        EXPECT_EQ(editor()->getDisplayBmp()->GetWidth(), 320) << "what could be read shows";
+    });
+}
+
 TEST_F(Editor, APictureTheDecoderCannotReadFailsWithAMessageAndTheEditorStaysUsable)
 {
     Driver driver;
