@@ -1,4 +1,5 @@
 #include "cli/ToolMain.h"
+#include "cli/StderrFilter.h"
 
 #include "cli/CliApplication.h"
 #include "cli/CliOptions.h"
@@ -118,7 +119,11 @@ int runTool(int argc, char** argv)
     Osp::Base::String programName(argv[0]);
     args.Add(&programName);
     CliApplication::SetRun(&run);
-    const auto executed = Osp::App::Application::Execute(&CliApplication::CreateInstance, &args);
+    auto executed = Osp::Base::E_SUCCESS;
+    {
+        const StderrFilter filter;
+        executed = Osp::App::Application::Execute(&CliApplication::CreateInstance, &args);
+    }
     CliApplication::SetRun(nullptr);
     args.RemoveAll(false);
 

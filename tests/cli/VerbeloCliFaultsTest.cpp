@@ -135,8 +135,8 @@ TEST_F(VerbeloCliFaults, ACutJpegWarnsAndFailsUnderStrict)
     }
 }
 
-// libpng's warnings about the damaged PNGs reach standard error only inside the tool's own
-// lines, each of which names its picture.
+// What libpng says about the damaged PNGs, its warnings and its errors, reaches standard error
+// only inside the tool's own lines, each of which names its picture; every line is the tool's.
 TEST_F(VerbeloCliFaults, LibraryMessagesNeverReachStandardErrorRaw)
 {
     REQUIRE_TESTDATA();
@@ -148,7 +148,8 @@ TEST_F(VerbeloCliFaults, LibraryMessagesNeverReachStandardErrorRaw)
     std::istringstream lines(run.err);
     int warnings = 0;
     for (std::string line; std::getline(lines, line);) {
-        EXPECT_EQ(line.rfind("libpng warning", 0), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("libpng", 0), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("verbelo-cli: ", 0), 0u) << line;
         warnings += has(line, ": warning: damaged picture: libpng");
     }
     EXPECT_GT(warnings, 0) << run.err;
@@ -233,4 +234,20 @@ TEST_F(VerbeloCliFaults, RefusalsSayWhy)
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
     });
     EXPECT_TRUE(has(run.err, picture + ": cannot be read: permission denied")) << run.err;
+}
+
+// A name in Latin-1 reaches the file system and the printed lines with its bytes unchanged.
+TEST_F(VerbeloCliFaults, ANameThatIsNotUtf8KeepsItsBytes)
+{
+    const std::string picture = sample("n\xe9.jpg", 47, 33);
+    ToolRun run = runTool({picture}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string saved = dir.file("n\xe9 (1).jpg");
+    EXPECT_EQ(run.out, saved + "\n");
+    EXPECT_GT(fs::file_size(saved), 0u);
+
+    const std::string refused = dir.file("d\xe9/x.jpg");
+    run = runTool({"--output", refused, picture}, dir);
+    EXPECT_TRUE(has(run.err, picture + ": could not be saved to " + refused + ": missing folder"))
+        << run.err;
 }

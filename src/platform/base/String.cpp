@@ -1,6 +1,7 @@
 #include "platform/base/String.h"
 
 #include "platform/base/QtStrings.h"
+#include "platform/base/Utf8Bytes.h"
 
 #include <QHash>
 #include <QLocale>
@@ -22,7 +23,12 @@ String FromQString(const QString& s)
     return out;
 }
 
-String::String(const char* utf8) : mText(QString::fromUtf8(utf8 ? utf8 : "")) {}
+String::String(const char* utf8)
+{
+    if (!utf8) return;
+    const std::u16string text = DecodeUtf8Bytes(utf8);
+    mText = QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
 
 String::String(const char16_t* text) : mText(text ? QString::fromUtf16(text) : QString()) {}
 
@@ -199,7 +205,8 @@ String operator+(const String& a, const String& b)
 
 std::string String::ToUtf8() const
 {
-    return mText.toStdString();
+    return EncodeUtf8Bytes(std::u16string_view(reinterpret_cast<const char16_t*>(mText.utf16()),
+                                               std::size_t(mText.size())));
 }
 
 const char16_t* String::GetPointer() const

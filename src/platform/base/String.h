@@ -13,6 +13,8 @@ class String : public Object
 {
 public:
     String() = default;
+    // UTF-8 as the platform reads it; bytes that are not UTF-8 are kept (see Utf8Bytes.h), so
+    // a file name survives the trip through a String to the file system unchanged.
     String(const char* utf8);     // NOLINT: literals convert as they do on the platform
     String(const char16_t* text); // NOLINT
     String(char16_t ch);          // NOLINT
@@ -66,7 +68,7 @@ public:
     bool operator!=(const String& other) const { return mText != other.mText; }
     friend String operator+(const String& a, const String& b);
 
-    std::string ToUtf8() const;
+    std::string ToUtf8() const; // the bytes the text was made from, for text made from bytes
     const char16_t* GetPointer() const; // null-terminated, valid until the next change
 
 private:
