@@ -120,8 +120,6 @@ public:
     static constexpr long mIdPopupDone = 132019061;
     // Posted by a draw to the form itself: a pending question opens after the draw, not in it.
     static constexpr long mIdOpenPendingQuestion = 132019062;
-    // Posted by a draw that found no histogram image: it is made after the picture is shown.
-    static constexpr long mIdBuildOverlay = 132019063;
     static const Osp::Graphics::Point mInvalidPoint; // (-1, -1)
 
     // Persisted settings (LuStdFormSettings.cpp).
@@ -222,7 +220,7 @@ public:
     Osp::Base::result OnDraw() override;
     bool drawOverlayInfosIfNeeded(Osp::Graphics::Canvas& canvas, bool buildHistogram);
     bool setupWaitAnim();
-    // The histogram's build: a timer expires after the window's pass, a posted event before it.
+    // Makes the histogram image that a draw found missing, once the picture is on the screen.
     void OnTimerExpired(Osp::Base::Runtime::Timer& timer) override;
     // Busy on or off, set explicitly: the controls, soft keys and the wait animation follow.
     void toggleProgress(bool on);
@@ -352,8 +350,6 @@ private:
     // LuStdFormDrawing.cpp
     // The histogram image of mBmpDisplay, made when missing; false when it cannot be made.
     bool makeOverlayBmp();
-    // Makes the histogram image after a draw and draws again with it.
-    void buildOverlay();
     // Opens the question a draw found pending (mIdOpenPendingQuestion); one per event, and
     // none while the popup shows something else.
     void openPendingQuestion();

@@ -278,10 +278,6 @@ void LuStdForm::OnUserEventReceivedN(Base::Runtime::RequestId id, IList* list)
         ReceivedList(list).reset();
         openPendingQuestion();
         return;
-    case mIdBuildOverlay:
-        ReceivedList(list).reset();
-        buildOverlay();
-        return;
     case LuSlider::VALUE_EVENT_ID:
         // The value in the list is not used: the slider itself is read.
         ReceivedList(list).reset();

@@ -196,6 +196,9 @@ result LuStdForm::OnInitializing()
 
     if (!setupWaitAnim()) return fail(Base::E_FAILURE);
 
+    mOverlayTimer = new Base::Runtime::Timer();
+    if (IsFailed(r = mOverlayTimer->Construct(*this))) return fail(r);
+
     mFilterProcessor = new LuFunctions::LuFilterProcessor(*this);
     r = mFilterProcessor->Construct();
     if (!IsFailed(r)) r = mFilterProcessor->Start();

@@ -197,23 +197,17 @@ result LuStdForm::OnDraw()
     // The histogram of a new picture is counted once it is on the screen, so an adjustment
     // shows at once and its histogram follows a moment later.
     drawOverlayInfosIfNeeded(*canvas, false);
-    if (!mBmpOverlay && mShowControls && mStaticShowOverlayInfos) {
-        if (!mOverlayTimer) {
-            mOverlayTimer = new (std::nothrow) Base::Runtime::Timer();
-            if (mOverlayTimer && IsFailed(mOverlayTimer->Construct(*this))) {
-                delete mOverlayTimer;
-                mOverlayTimer = nullptr;
-            }
-        }
-        if (!mOverlayTimer || IsFailed(mOverlayTimer->Start(0)))
-            SendUserEvent(mIdBuildOverlay, nullptr);
-    }
+    // A zero timer expires after the window's pass; a posted event would come before it.
+    if (!mBmpOverlay && mShowControls && mStaticShowOverlayInfos && mOverlayTimer)
+        mOverlayTimer->Start(0);
     return Base::E_SUCCESS;
 }
 
 void LuStdForm::OnTimerExpired(Base::Runtime::Timer&)
 {
-    buildOverlay();
+    // While busy the displayed picture may be with the worker; its answer draws again.
+    if (mBusy || mBmpOverlay || !mShowControls || !mStaticShowOverlayInfos) return;
+    if (makeOverlayBmp()) RequestRedraw(true);
 }
 
 bool LuStdForm::makeOverlayBmp()
@@ -226,13 +220,6 @@ bool LuStdForm::makeOverlayBmp()
         mBmpOverlay = LuFunctions::getHistogram(histograms, LuFunctions::HISTOGRAM_ALL, 256, false);
     LuFunctions::deleteHistograms(histograms);
     return mBmpOverlay != nullptr;
-}
-
-void LuStdForm::buildOverlay()
-{
-    // While busy the displayed picture may be with the worker; its answer draws again.
-    if (mBusy || mBmpOverlay || !mShowControls || !mStaticShowOverlayInfos) return;
-    if (makeOverlayBmp()) RequestRedraw(true);
 }
 
 bool LuStdForm::drawOverlayInfosIfNeeded(Canvas& canvas, bool buildHistogram)

@@ -36,7 +36,7 @@ constexpr RequestId STOP_REQUEST = -132006160;
 
 bool inRange(int value)
 {
-    return value >= 0 && value <= 200;
+    return value >= LEVEL_MIN && value <= LEVEL_MAX;
 }
 
 std::string entryText(const char* what, const Rectangle& e)

@@ -7,6 +7,7 @@
 #include "forms/LuFileForm.h"
 #include "forms/LuStdForm.h"
 #include "forms/LuWebForm.h"
+#include "platform/desktop/DesktopWindow.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/CheckButton.h"
 #include "platform/ui/controls/Frame.h"
@@ -16,9 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 
 #include <functional>
 #include <string>
@@ -184,4 +189,17 @@ inline void writePicture(const std::string& path, int w, int h, const char* form
     painter.drawEllipse(QRect(w / 4, h / 4, w / 2, h / 2));
     painter.end();
     ASSERT_TRUE(image.save(QString::fromStdString(path), format)) << path;
+}
+
+// A file dropped on the program's window, as the desktop hands it over.
+inline void drop(Driver& driver, const std::string& file)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    // Qt hands a drop to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(driver.GetWindow(), &enter);
+    QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(driver.GetWindow(), &event);
+    driver.Settle();
 }

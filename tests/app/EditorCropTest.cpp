@@ -70,18 +70,6 @@ void writeGradientPicture(const std::string& path, int w, int h)
     ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 95)) << path;
 }
 
-// A file dropped on the window, as the desktop hands it to the program.
-void drop(Driver& driver, const std::string& file)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(driver.GetWindow(), &enter);
-    QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(driver.GetWindow(), &event);
-    driver.Settle();
-}
-
 LuStdSettings recordWithCrop(const Rectangle& crop, LuStdSettings::LuRotateFlip orientation)
 {
     LuStdSettings s = recordOf(PHOTO, Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);

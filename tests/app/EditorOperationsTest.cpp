@@ -196,18 +196,6 @@ void expectMarkIn(Corner corner)
             << "corner " << at.c;
 }
 
-// Drops the file on the program's window, as the desktop does.
-void drop(Driver& driver, const std::string& file)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(driver.GetWindow(), &enter);
-    QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(driver.GetWindow(), &event);
-    driver.Settle();
-}
-
 std::vector<std::string> shownMenuRows(const Driver& driver)
 {
     std::vector<std::string> out;

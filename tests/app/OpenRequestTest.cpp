@@ -19,18 +19,6 @@ using namespace Osp;
 
 namespace {
 
-void drop(Driver& driver, const std::string& file)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-    // Qt hands a drop to the widget that accepted the drag's entry.
-    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(driver.GetWindow(), &enter);
-    QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(driver.GetWindow(), &event);
-    driver.Settle();
-}
-
 using OpenRequest = ProgramTest;
 
 } // namespace

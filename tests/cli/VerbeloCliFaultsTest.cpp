@@ -2,6 +2,7 @@
 // checks that each message names the picture and the cause.
 #include "cli/SamplePicture.h"
 
+#include "ToolSteps.h"
 #include "support/EventLoop.h"
 #include "support/RealPaths.h"
 #include "support/TempDir.h"
@@ -31,19 +32,6 @@ struct ToolRun
     std::string out;
     std::string err;
 };
-
-std::string toolPath()
-{
-    return (fs::read_symlink("/proc/self/exe").parent_path() / ".." / "src" / "cli" / "verbelo-cli")
-        .lexically_normal()
-        .string();
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The tool as a child process; `inChild` runs after the fork, before the tool starts (a
 // limit, another user). Output goes through files, so a large one never blocks the child.

@@ -2,6 +2,7 @@
 // once. Each run is a real process; its peak memory is the kernel's count for that child.
 #include "cli/SamplePicture.h"
 
+#include "ToolSteps.h"
 #include "support/EventLoop.h"
 #include "support/RealPaths.h"
 #include "support/TempDir.h"
@@ -34,13 +35,6 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-std::string toolPath()
-{
-    return (fs::read_symlink("/proc/self/exe").parent_path() / ".." / "src" / "cli" / "verbelo-cli")
-        .lexically_normal()
-        .string();
-}
-
 struct Child
 {
     pid_t pid = -1;
@@ -70,14 +64,6 @@ Child spawnTool(const std::vector<std::string>& args, const TempDir& dir, const 
     return child;
 }
 
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct Finished
 {
     int status = -1;
@@ -97,14 +83,6 @@ Finished waitFor(const Child& child)
     f.out = readAll(child.outPath);
     f.err = readAll(child.errPath);
     return f;
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) result.push_back(line);
-    return result;
 }
 
 // A small JPEG whose frame header declares `side` × `side`: the decoder allocates the whole
@@ -187,7 +165,7 @@ TEST_F(VerbeloCliLoad, AHeavyBatchStaysWithinItsMemoryBudget)
         }
         const Finished f = run(args, c.name);
         EXPECT_EQ(f.status, 0) << c.name << ": " << f.err;
-        EXPECT_EQ(lines(f.out).size(), 6u) << c.name << ": " << f.err;
+        EXPECT_EQ(linesOf(f.out).size(), 6u) << c.name << ": " << f.err;
         // A sanitizer's shadow memory and quarantine are not the tool's: the peak means nothing
         // there.
         if (kSanitized) continue;
@@ -204,7 +182,7 @@ TEST_F(VerbeloCliLoad, AHeavyBatchStaysWithinItsMemoryBudget)
             "huge");
     EXPECT_EQ(f.status, 1) << f.err;
     EXPECT_NE(f.err.find(huge + ": out of memory"), std::string::npos) << f.err;
-    EXPECT_EQ(lines(f.out), std::vector<std::string>{dir.file("out-huge/small.jpg")}) << f.err;
+    EXPECT_EQ(linesOf(f.out), std::vector<std::string>{dir.file("out-huge/small.jpg")}) << f.err;
 }
 
 // Two runs publishing pictures of one name into one folder at once: each picture is saved under
@@ -227,7 +205,7 @@ TEST_F(VerbeloCliLoad, TwoRunsIntoOneFolderKeepEveryPicture)
     for (const Child& child : children) {
         const Finished f = waitFor(child);
         EXPECT_EQ(f.status, 0) << f.err;
-        const std::vector<std::string> written = lines(f.out);
+        const std::vector<std::string> written = linesOf(f.out);
         EXPECT_EQ(written.size(), std::size_t(kPerRun)) << f.err;
         reported.insert(written.begin(), written.end());
     }

@@ -10,6 +10,7 @@
 #include "platform/base/Integer.h"
 #include "platform/media/Image.h"
 
+#include "ToolSteps.h"
 #include "support/EventLoop.h"
 #include "support/PixelCompare.h"
 #include "support/RealPaths.h"
@@ -43,14 +44,6 @@ struct ToolRun
     std::string out;
     std::string err;
 };
-
-// The tool sits beside the test program in the build tree.
-std::string toolPath()
-{
-    return (fs::read_symlink("/proc/self/exe").parent_path() / ".." / "src" / "cli" / "verbelo-cli")
-        .lexically_normal()
-        .string();
-}
 
 ToolRun runTool(const std::vector<std::string>& args)
 {

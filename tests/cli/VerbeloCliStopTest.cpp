@@ -2,6 +2,7 @@
 // checks what it reports and what it leaves behind.
 #include "cli/SamplePicture.h"
 
+#include "ToolSteps.h"
 #include "support/EventLoop.h"
 #include "support/RealPaths.h"
 #include "support/TempDir.h"
@@ -33,13 +34,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-std::string toolPath()
-{
-    return (fs::read_symlink("/proc/self/exe").parent_path() / ".." / "src" / "cli" / "verbelo-cli")
-        .lexically_normal()
-        .string();
-}
 
 // A process as /proc sees it: whether it has ended (not yet reaped), and the CPU seconds it
 // has used so far.
@@ -188,20 +182,6 @@ private:
     int mExitCode = -1;
     int mSignal = 0;
 };
-
-std::vector<std::string> linesOf(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string opsOf(const char* op, int count)
 {
