@@ -232,22 +232,25 @@ Steps TimeRequest(EditorProbe& probe, const std::function<void()>& trigger)
     const EditorProbe::Delivery* going = request ? probe.AnswerGoingOn(request->end) : nullptr;
     const EditorProbe::Delivery* answer = probe.FirstAnswer();
     const EditorProbe::Draw* draw = answer ? probe.CompleteDrawAfter(answer->end) : nullptr;
-    if (!request || !going || !answer || !draw || answer->start < going->end) return s;
+    if (!request || !answer || !draw || (going && answer->start < going->end)) return s;
+    // With every adjustment neutral no adjustment request follows: the step's answer is the
+    // last one.
+    const EditorProbe::Delivery& installed = going ? *going : *answer;
     // Without the callback the worker's part starts when the request is posted.
     const Clock::time_point taken = TakenAfter(request->start).value_or(request->end);
     s.command = Ms(taken - start);
-    s.work = Ms(going->start - taken);
-    s.installed = Ms(going->end - going->start);
-    s.adjust = Ms(answer->start - going->end);
-    s.answered = Ms(answer->end - answer->start);
+    s.work = Ms(installed.start - taken);
+    s.installed = Ms(installed.end - installed.start);
+    s.adjust = going ? Ms(answer->start - going->end) : 0;
+    s.answered = going ? Ms(answer->end - answer->start) : 0;
     s.draw = Ms(*watch.drawnAt - answer->end);
     const auto during = [](const auto& item, Clock::time_point from, Clock::time_point to) {
         return item.start >= from && item.end <= to;
     };
     for (const EditorProbe::Draw& d : probe.draws)
-        if (during(d, request->end, going->start)) s.meanwhile += Ms(d.end - d.start);
+        if (during(d, request->end, installed.start)) s.meanwhile += Ms(d.end - d.start);
     for (const EditorProbe::Delivery& d : probe.deliveries)
-        if (during(d, request->end, going->start)) s.meanwhile += Ms(d.end - d.start);
+        if (during(d, request->end, installed.start)) s.meanwhile += Ms(d.end - d.start);
     for (const EditorProbe::Draw& d : probe.draws)
         if (during(d, answer->end, *watch.drawnAt)) s.ownDraws += Ms(d.end - d.start);
     for (const EditorProbe::Delivery& d : probe.deliveries)

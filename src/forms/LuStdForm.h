@@ -160,6 +160,7 @@ public:
     bool setBmp(Osp::Graphics::Bitmap* bmp, const Osp::Graphics::Dimension& oldDim);
     void unload(bool forgetStored);
     bool processImmediateFilters();
+    void adjustInstalled();
     bool processOrgChangingFilter(LuFunctions::LuFilterId id);
     bool processHighSpeedSaving();
 

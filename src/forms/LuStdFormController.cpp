@@ -229,6 +229,13 @@ bool LuStdForm::processImmediateFilters()
     return handOver(FILTER_GRADATION | FILTER_SATURATION, mBmpOrg, mBmpDisplay);
 }
 
+void LuStdForm::adjustInstalled()
+{
+    // With every adjustment neutral the display copy setBmp made is already the adjusted
+    // picture, bit for bit: the worker would only copy it again.
+    if (adjustmentIDs(mFilterSettings) != 0) processImmediateFilters();
+}
+
 bool LuStdForm::processOrgChangingFilter(LuFilterId id)
 {
     if (mBusy || !mBmpOrg) return false;
@@ -339,7 +346,7 @@ void LuStdForm::onAnswerFailed(int ids, Bitmap*& bmp)
         RequestRedraw(true);
     } else if ((ids & ORG_CHANGING) && !(ids & FILTER_LOAD) && bmp) {
         if (setBmp(take(bmp), mRequestDim))
-            processImmediateFilters();
+            adjustInstalled();
         else
             showNoPicture();
     } else if (mBmpOrg) {
@@ -362,7 +369,7 @@ void LuStdForm::onAnswerLoaded(int ids, Bitmap*& bmp)
     if (!installReturned(ids, bmp, false)) return;
     mGlobal.setImgLoadState(true);
     if (mLabelNoImg) mLabelNoImg->SetShowState(false);
-    processImmediateFilters();
+    adjustInstalled();
 }
 
 void LuStdForm::onAnswerDone(int ids, Bitmap*& bmp)
@@ -380,7 +387,7 @@ void LuStdForm::onAnswerDone(int ids, Bitmap*& bmp)
         return;
     }
     if (ids & ORG_CHANGING) {
-        if (installReturned(ids, bmp, true)) processImmediateFilters();
+        if (installReturned(ids, bmp, true)) adjustInstalled();
         return;
     }
     // The immediate filters: a success without the picture is a failure.

@@ -311,8 +311,7 @@ LuFilterProcessor::Outcome LuFilterProcessor::rotate(Job& job)
 LuFilterProcessor::Outcome LuFilterProcessor::gradation(Job& job)
 {
     const LuFilterSettings& s = mSettings;
-    if (s.mWhiteBalance || s.mAuto || s.mBrightness != 100 || s.mGamma != 50 ||
-        s.mContrast != 100) {
+    if (adjustmentIDs(s) & FILTER_GRADATION) {
         if (!s.mSrcBmp || !inRange(s.mBrightness) || !inRange(s.mGamma) || !inRange(s.mContrast))
             return Outcome::Fail;
         job.luts.reset(getGradationLUTs256(s.mWhiteBalance, s.mAuto, s.mBrightness, s.mGamma,

@@ -37,9 +37,7 @@ int LuStdSettings::filterIDsToUse() const
     };
     const Rule rules[] = {
         {!mPath.IsEmpty(), FILTER_LOAD},
-        {mWhiteBalance || mAuto || mBrightness != 100 || mGamma != 50 || mContrast != 100,
-         FILTER_GRADATION},
-        {mSaturation != 100, FILTER_SATURATION},
+        {true, adjustmentIDs(*this)},
         {mNegative, FILTER_NEGATIVE},
         {(mFlipRotate & RF_FLIP_H) != 0, FILTER_FLIP_H},
         {(mFlipRotate & RF_FLIP_V) != 0, FILTER_FLIP_V},
@@ -102,7 +100,26 @@ template <class From, class To> void copyAdjustmentFields(const From& from, To& 
     to.mSaturation = from.mSaturation;
 }
 
+template <class Record> int adjustmentIDsOf(const Record& r)
+{
+    int ids = 0;
+    if (r.mWhiteBalance || r.mAuto || r.mBrightness != 100 || r.mGamma != 50 || r.mContrast != 100)
+        ids |= FILTER_GRADATION;
+    if (r.mSaturation != 100) ids |= FILTER_SATURATION;
+    return ids;
+}
+
 } // namespace
+
+int adjustmentIDs(const LuStdSettings& s)
+{
+    return adjustmentIDsOf(s);
+}
+
+int adjustmentIDs(const LuFilterSettings& s)
+{
+    return adjustmentIDsOf(s);
+}
 
 void copyAdjustments(const LuStdSettings& from, LuFilterSettings& to)
 {

@@ -65,6 +65,11 @@ public:
 void copyAdjustments(const LuStdSettings& from, LuFilterSettings& to);
 void copyAdjustments(const LuFilterSettings& from, LuStdSettings& to);
 
+// The immediate steps (FILTER_GRADATION, FILTER_SATURATION) that the adjustment fields ask
+// for; 0 when every adjustment is neutral and the adjusted picture is the picture itself.
+int adjustmentIDs(const LuStdSettings& s);
+int adjustmentIDs(const LuFilterSettings& s);
+
 // Values an edit can hold: each adjustment 0..200.
 inline constexpr int LEVEL_MIN = 0;
 inline constexpr int LEVEL_MAX = 200;

@@ -100,7 +100,9 @@ Base::result Bitmap::Construct(const Bitmap& source, const Rectangle& area)
     const PixelBuffer& src = source.mImpl->pixels;
     if (!isInside(area, src.Width(), src.Height())) return Base::Report(Base::E_OUT_OF_RANGE);
     const BitmapPixelFormat format = source.mImpl->format;
-    const Base::result r = mImpl->pixels.Allocate(area.width, area.height, bytesPerPixel(format));
+    // Every row is copied over below: zeroing first would only touch the memory twice.
+    const Base::result r = mImpl->pixels.Allocate(area.width, area.height, bytesPerPixel(format),
+                                                  PixelBuffer::Fill::None);
     if (r != Base::E_SUCCESS) return Base::Report(r);
     mImpl->format = format;
     const int bpp = bytesPerPixel(format);
@@ -119,7 +121,7 @@ Base::result Bitmap::Construct(const Canvas& canvas, const Rectangle& area)
                   b.height))
         return Base::Report(Base::E_OUT_OF_RANGE);
     PixelBuffer pixels;
-    Base::result r = pixels.Allocate(area.width, area.height, 4);
+    Base::result r = pixels.Allocate(area.width, area.height, 4, PixelBuffer::Fill::None);
     if (r == Base::E_SUCCESS)
         r = ReadLogicalPixels(canvas.GetBackend(), area,
                               reinterpret_cast<std::uint32_t*>(pixels.Data()));
