@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace TestData {
@@ -16,8 +17,11 @@ std::vector<std::string> FilesIn(const std::string& folder);
 
 } // namespace TestData
 
-// Skips the running test, saying why, when the shared pictures are missing.
+// Skips the running test, saying why, when the shared pictures are missing; under CI (the
+// variable CI set) their absence is a failure, so that a run never passes by skipping.
 #define REQUIRE_TESTDATA()                                                                         \
     do {                                                                                           \
-        if (TestData::Root().empty()) GTEST_SKIP() << "shared test pictures not found";            \
+        if (!TestData::Root().empty()) break;                                                      \
+        if (std::getenv("CI")) GTEST_FAIL() << "shared test pictures not found";                   \
+        GTEST_SKIP() << "shared test pictures not found";                                          \
     } while (0)

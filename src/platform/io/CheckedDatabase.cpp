@@ -1,7 +1,9 @@
 #include "platform/io/CheckedDatabase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <string_view>
@@ -12,15 +14,15 @@ namespace Osp::Io {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000; // another instance may be writing at this moment
 constexpr int kBusyStepUs = 200;
+std::atomic<int> gBusyTimeoutMs{kDefaultBusyTimeoutMs};
 
 // Waits for another connection's write in short steps. SQLite's own timeout handler backs
 // off to sleeps of up to 100 ms, so workers that save at once would mostly sleep after the
 // lock is already free; a write here takes well under a millisecond.
 int waitBriefly(void*, int attempts)
 {
-    if (attempts * kBusyStepUs >= kBusyTimeoutMs * 1000) return 0;
+    if (std::int64_t(attempts) * kBusyStepUs >= std::int64_t(gBusyTimeoutMs) * 1000) return 0;
     ::usleep(kBusyStepUs);
     return 1;
 }
@@ -186,6 +188,11 @@ Statement Prepare(sqlite3* db, const char* sql)
 DatabaseState StateOfFailure(sqlite3* db)
 {
     return isDamage(sqlite3_extended_errcode(db)) ? DatabaseState::Damaged : DatabaseState::Failed;
+}
+
+void SetBusyTimeout(int ms)
+{
+    gBusyTimeoutMs = ms;
 }
 
 Base::result OpenCheckedDatabase(const std::string& file, const DatabaseCheck& check,

@@ -64,6 +64,11 @@ struct DamageNotice
 // with the last. Nothing of it reaches the disk, journal and temporary tables included.
 std::string MemoryDatabaseName(const std::string& name);
 
+// How long a connection waits for another one's write before it gives up as busy: another
+// instance may be writing at this moment. Process-wide, for every connection.
+inline constexpr int kDefaultBusyTimeoutMs = 5000;
+void SetBusyTimeout(int ms);
+
 // Opens (or creates) `file` and checks it, setting a damaged file aside and beginning a fresh
 // one. E_SUCCESS with the connection in `out`; E_IO when the file (or its fresh successor)
 // cannot be used, with `out` untouched.

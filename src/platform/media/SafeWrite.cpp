@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 
+std::atomic<PublishWay> gWay{PublishWay::Best};
+
 class Descriptor
 {
 public:
@@ -135,9 +137,11 @@ Base::result PublishNamed(int dirFd, const std::string& temporary, const std::st
         return renameat(dirFd, temporary.c_str(), dirFd, name.c_str()) == 0
                    ? Base::E_SUCCESS
                    : Io::ResultFromErrno(errno);
-    if (renameat2(dirFd, temporary.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0)
-        return Base::E_SUCCESS;
-    if (errno != EINVAL && errno != ENOSYS) return Io::ResultFromErrno(errno);
+    if (gWay != PublishWay::NamedLinked) {
+        if (renameat2(dirFd, temporary.c_str(), dirFd, name.c_str(), RENAME_NOREPLACE) == 0)
+            return Base::E_SUCCESS;
+        if (errno != EINVAL && errno != ENOSYS) return Io::ResultFromErrno(errno);
+    }
     // A file system without RENAME_NOREPLACE: a hard link fails just as well on a taken name.
     if (linkat(dirFd, temporary.c_str(), dirFd, name.c_str(), 0) != 0)
         return Io::ResultFromErrno(errno);
@@ -182,8 +186,9 @@ Base::result WriteTarget(Target& target, const unsigned char* bytes, std::size_t
         if (!target.Advance()) return Base::E_FILE_ALREADY_EXIST;
 
     Base::result r;
-    Descriptor unnamed(overwrite ? -1
-                                 : openat(dir.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    Descriptor unnamed(overwrite || gWay != PublishWay::Best
+                           ? -1
+                           : openat(dir.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (unnamed.Get() >= 0)
         r = WriteUnnamed(dir.Get(), unnamed.Get(), target, bytes, size);
     else
@@ -203,6 +208,11 @@ Target TargetOf(const std::string& realPath, const NextFreeName* next)
 }
 
 } // namespace
+
+void ForcePublishWay(PublishWay way)
+{
+    gWay = way;
+}
 
 Base::result SafeWrite(const std::string& realPath, const unsigned char* bytes, std::size_t size,
                        bool overwrite)

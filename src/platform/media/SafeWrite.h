@@ -36,4 +36,15 @@ using NextFreeName = std::function<bool(std::string& path)>;
 Base::result SafeWriteAsNew(std::string& realPath, const unsigned char* bytes, std::size_t size,
                             const NextFreeName& next);
 
+// The ways of publishing, best first: where the best is at hand it is always taken, so the
+// fallbacks are forced to be proved on the same machine.
+enum class PublishWay
+{
+    Best,           // unnamed where the file system allows, else a named temporary
+    NamedTemporary, // a named temporary, renamed without replacing where the system allows
+    NamedLinked,    // a named temporary, hard-linked under the name, as without that rename
+};
+// Process-wide, for every later write.
+void ForcePublishWay(PublishWay way);
+
 } // namespace Osp::Media

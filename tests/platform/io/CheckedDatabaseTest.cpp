@@ -139,8 +139,13 @@ TEST(CheckedDatabase, WhatIsNoFileOrIsBusyIsLeftAlone)
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing"))) << "no folder is made";
 
-    // Another connection holds the file locked: this one waits out its busy timeout (a few
-    // seconds) and gives up without blaming the file.
+    // Another connection holds the file locked: this one waits out its busy timeout (short
+    // here) and gives up without blaming the file.
+    struct ShortWait
+    {
+        ShortWait() { SetBusyTimeout(50); }
+        ~ShortWait() { SetBusyTimeout(kDefaultBusyTimeoutMs); }
+    } shortWait;
     Database holder;
     ASSERT_EQ(OpenCheckedDatabase(dir.file("busy"), makeTable, kNotice, holder), E_SUCCESS);
     ASSERT_EQ(sqlite3_exec(holder.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
