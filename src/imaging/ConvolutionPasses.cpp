@@ -18,14 +18,18 @@
 #include "imaging/Convolution.h"
 
 #include "imaging/Bitmaps.h"
+#include "imaging/RowBands.h"
 #include "platform/base/Result.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -362,37 +366,32 @@ template <typename T> std::unique_ptr<T[]> allocate(std::size_t count)
     return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
 }
 
-template <typename Format, typename Isa>
-bool convolve(const Dimension& size, const typename Format::Pixel* source,
-              typename Format::Pixel* destination, const double* horizontal, const double* vertical,
-              int r, bool makePositive)
+// Rows [first, end) of the destination, with the horizontal results of the rows they read
+// (up to r beyond each end, mirrored at the picture's) computed afresh: a band gives the same
+// bits as the whole picture in one.
+// The kept rows about boundary k (1 ..): 2r rows from k's start - r.
+template <typename Pixel> Pixel* zone(Pixel* zones, int k, std::size_t zoneRows, int w)
 {
-    assert(r >= 0);
+    return zones + std::size_t(k - 1) * zoneRows * std::size_t(w);
+}
+
+// `rowAt(row)` gives the source row to read: in place, the rows of other bands come from a copy
+// taken before any band wrote.
+template <typename Format, typename Isa, typename RowAt>
+bool convolveRows(const Dimension& size, const RowAt& rowAt, typename Format::Pixel* destination,
+                  const Pass& across, const Pass& down, const Sum* columnOf, int r, int first,
+                  int end)
+{
     const int w = size.width;
     const int h = size.height;
-    if (w <= 0 || h <= 0) return true;
     const int n = 2 * r + 1;
     const std::size_t padded = std::size_t(w) + 2 * std::size_t(r);
 
-    // Both weight sets and the source column of every padded position; the padded line
-    // (3 planes), the ring (n slots of 3 planes) and the vertical results; the tap pointers.
-    auto words = allocate<Sum>(2 * std::size_t(n) + padded);
+    // The padded line (3 planes), the ring (n slots of 3 planes) and the vertical results; the
+    // tap pointers.
     auto samples = allocate<Sample>(3 * padded + (std::size_t(n) + 1) * 3 * std::size_t(w));
     auto taps = allocate<const Sample*>(std::size_t(n));
-    if (!words || !samples || !taps) {
-        Osp::Base::SetLastResult(Osp::Base::E_OUT_OF_MEMORY);
-        return false;
-    }
-    Pass across;
-    Pass down;
-    across.weights = words.get();
-    down.weights = across.weights + n;
-    const bool fits = fillPass<Isa>(horizontal, r, false, across) &
-                      fillPass<Isa>(vertical, r, makePositive, down);
-    assert(fits && "fixed-point weights too large for 32-bit sums");
-    (void)fits;
-    Sum* columnOf = down.weights + n;
-    for (std::size_t i = 0; i < padded; ++i) columnOf[i] = mirror(int(i) - r, w);
+    if (!samples || !taps) return false;
     Sample* line[3];
     for (int c = 0; c < 3; ++c) line[c] = samples.get() + c * padded;
     Sample* ring = samples.get() + 3 * padded;
@@ -401,8 +400,7 @@ bool convolve(const Dimension& size, const typename Format::Pixel* source,
     for (int c = 0; c < 3; ++c) result[c] = ring + (std::size_t(n) * 3 + c) * w;
 
     auto horizontalPass = [&](int row) {
-        Isa::template unpack<Format>(source + std::size_t(row) * w, w, line[0] + r, line[1] + r,
-                                     line[2] + r);
+        Isa::template unpack<Format>(rowAt(row), w, line[0] + r, line[1] + r, line[2] + r);
         for (int c = 0; c < 3; ++c) {
             Sample* l = line[c];
             for (int k = 0; k < r; ++k) {
@@ -422,10 +420,84 @@ bool convolve(const Dimension& size, const typename Format::Pixel* source,
                                    destination + std::size_t(row) * w);
     };
 
-    int done = 0; // rows whose horizontal results are in the ring
-    for (int y = 0; y < h; ++y) {
+    // The rows above the band that it reads; the first band's are its own, mirrored.
+    int done = std::max(0, first - r); // rows whose horizontal results are in the ring
+    for (int y = first; y < end; ++y) {
         for (const int need = std::min(y + r, h - 1); done <= need; ++done) horizontalPass(done);
         verticalPass(y);
+    }
+    return true;
+}
+
+template <typename Format, typename Isa>
+bool convolve(const Dimension& size, const typename Format::Pixel* source,
+              typename Format::Pixel* destination, const double* horizontal, const double* vertical,
+              int r, bool makePositive)
+{
+    assert(r >= 0);
+    const int w = size.width;
+    const int h = size.height;
+    if (w <= 0 || h <= 0) return true;
+    const int n = 2 * r + 1;
+    const std::size_t padded = std::size_t(w) + 2 * std::size_t(r);
+
+    // Both weight sets and the source column of every padded position, shared by the bands.
+    auto words = allocate<Sum>(2 * std::size_t(n) + padded);
+    if (!words) {
+        Osp::Base::SetLastResult(Osp::Base::E_OUT_OF_MEMORY);
+        return false;
+    }
+    Pass across;
+    Pass down;
+    across.weights = words.get();
+    down.weights = across.weights + n;
+    // Both passes are filled whatever the first one answers.
+    bool fits = fillPass<Isa>(horizontal, r, false, across);
+    fits &= fillPass<Isa>(vertical, r, makePositive, down);
+    assert(fits && "fixed-point weights too large for 32-bit sums");
+    (void)fits;
+    Sum* columnOf = down.weights + n;
+    for (std::size_t i = 0; i < padded; ++i) columnOf[i] = mirror(int(i) - r, w);
+
+    // A band reads r rows beyond each end: bands much longer than that keep the extra work
+    // small, and no band is shorter than the 2r rows about each boundary.
+    using Pixel = typename Format::Pixel;
+    const int count = bandCount(h, w, 8 * n);
+    // In place, the 2r rows about each boundary between bands are kept before any band
+    // overwrites them; a band reads the rows of its neighbours from there.
+    const bool inPlace = source == destination && count > 1 && r > 0;
+    const std::size_t zoneRows = 2 * std::size_t(r);
+    std::vector<int> starts(std::size_t(count) + 1);
+    for (int k = 0; k <= count; ++k) starts[std::size_t(k)] = bandStart(h, count, k);
+    std::unique_ptr<Pixel[]> zones;
+    if (inPlace) {
+        zones = allocate<Pixel>(std::size_t(count - 1) * zoneRows * w);
+        if (!zones) {
+            Osp::Base::SetLastResult(Osp::Base::E_OUT_OF_MEMORY);
+            return false;
+        }
+        for (int k = 1; k < count; ++k)
+            std::memcpy(zone(zones.get(), k, zoneRows, w),
+                        source + std::size_t(starts[std::size_t(k)] - r) * w,
+                        zoneRows * w * sizeof(Pixel));
+    }
+    std::atomic<bool> failed{false};
+    forBands(h, count, [&](int first, int end) {
+        const auto rowAt = [&](int row) -> const Pixel* {
+            if (!inPlace || (row >= first && row < end)) return source + std::size_t(row) * w;
+            // Above the band: the zone of the boundary it starts at; below: of the one it ends at.
+            const int boundary = row < first ? first : end;
+            const auto k =
+                std::lower_bound(starts.begin(), starts.end(), boundary) - starts.begin();
+            return zone(zones.get(), int(k), zoneRows, w) + std::size_t(row - (boundary - r)) * w;
+        };
+        if (!convolveRows<Format, Isa>(size, rowAt, destination, across, down, columnOf, r, first,
+                                       end))
+            failed = true;
+    });
+    if (failed) {
+        Osp::Base::SetLastResult(Osp::Base::E_OUT_OF_MEMORY);
+        return false;
     }
     return true;
 }
