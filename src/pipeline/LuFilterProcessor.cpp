@@ -12,6 +12,7 @@
 #include "imaging/Transforms.h"
 
 #include "platform/base/ArrayList.h"
+#include "platform/base/FaultPoints.h"
 #include "platform/base/Integer.h"
 #include "platform/media/DecodeWarning.h"
 
@@ -120,6 +121,7 @@ void LuFilterProcessor::OnUserEventReceivedN(RequestId requestId, IList* args)
     long answer = ANSWER_FAILED;
     mNote.Clear();
     if (setupWith(args) && mSettings.mFilterIds != 0) {
+        Osp::Base::ReachFaultPoint(Osp::Base::FaultPoint::RequestTaken);
         job.bmp = mSettings.mDstBmp;
         mSettings.mDstBmp = nullptr;
         Outcome outcome = Outcome::Next;

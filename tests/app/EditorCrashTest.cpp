@@ -5,11 +5,10 @@
 // again on the same folders and offers the last finished edit, which rebuilds to exactly the
 // tool's picture; no settings file is set aside as damaged, the original picture is untouched
 // and the picture folder holds only complete saved pictures.
-#include "EditorSteps.h"
+#include "RestartChecks.h"
 
 #include "platform/app/Application.h"
 #include "platform/io/VirtualFolders.h"
-#include "platform/media/SafeWrite.h"
 #include "support/KilledChild.h"
 
 #include <sqlite3.h>
@@ -59,26 +58,6 @@ char started(int step)
 constexpr char TRAPPED = '!';
 constexpr char FINISHED = '.';
 
-// Every field of a record, so that two records compare and a failure shows both.
-std::string describe(const LuStdSettings& s)
-{
-    std::ostringstream out;
-    out << "path=" << s.mPath.ToUtf8() << " format=" << int(s.mPixelFormat)
-        << " wb=" << s.mWhiteBalance << " auto=" << s.mAuto << " brightness=" << s.mBrightness
-        << " gamma=" << s.mGamma << " contrast=" << s.mContrast << " saturation=" << s.mSaturation
-        << " negative=" << s.mNegative << " orientation=" << int(s.mFlipRotate)
-        << " log=" << LuFunctions::nonReversibleToText(s.mNonReversible).ToUtf8();
-    return out.str();
-}
-
-std::string readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 void writeBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -98,25 +77,6 @@ struct Step
     std::function<void(Driver&)> act;
     std::function<void(Driver&)> finish;
 };
-
-void untilAtRest(Driver& driver)
-{
-    ASSERT_TRUE(
-        driver.WaitUntil([&] { return editorReady(driver) && !editorPopupShown(); }, 20000));
-    driver.Settle();
-}
-
-void untilSaved(Driver& driver)
-{
-    ASSERT_TRUE(driver.WaitUntil(
-        [] {
-            return editorPopupShown() &&
-                   editorPopup().GetTitleText() == LuFunctions::getResStr("IDS_STD_IMGSAVEDTO");
-        },
-        20000));
-    confirmEditorMessage(driver);
-    untilAtRest(driver);
-}
 
 std::function<void(Driver&)> menu(std::vector<const char*> rows)
 {
@@ -185,32 +145,14 @@ void journey(Driver& driver, const Hooks& hooks)
     });
 }
 
-// What an uninterrupted journey leaves: the edit stored after each step and the saved
-// pictures, each with the step that saved it.
-struct Reference
-{
-    std::string original;
-    std::vector<std::string> states;
-    std::map<std::string, std::string> saved; // name: bytes
-    std::map<std::string, int> savedBy;
-};
-
-std::set<std::string> visibleNames(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(folder))
-        if (!e.path().filename().string().starts_with(".")) names.insert(e.path().filename());
-    return names;
-}
-
-void runReference(Reference& ref)
+void runReference(FinishedEdits& ref)
 {
     resetSettings();
     Driver driver;
     const std::string photo = driver.PicturesDir() + "/photo.jpg";
     // Large enough that the worker's requests and the saves take a while.
     writePicture(photo, 1200, 900);
-    ref.original = readBytes(photo);
+    ref.original = readAll(photo);
     ref.states.assign(std::size_t(stepCount()), "");
     Hooks hooks;
     hooks.done = [&](int j) {
@@ -226,11 +168,11 @@ void runReference(Reference& ref)
             LuFunctions::getBmpFrom(Base::String(("/Media/Images/" + name).c_str()),
                                     Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
         EXPECT_NE(decoded, nullptr) << name << " decodes";
-        ref.saved[name] = readBytes(path);
+        ref.saved[name] = readAll(path);
     }
     ASSERT_EQ(ref.savedBy,
               (std::map<std::string, int>{{"photo (1).jpg", 6}, {"photo (2).jpg", 8}}));
-    EXPECT_EQ(readBytes(photo), ref.original);
+    EXPECT_EQ(readAll(photo), ref.original);
 }
 
 // In the child, a trap freezes the thread that makes the chosen row change (or commit) of the
@@ -293,65 +235,6 @@ struct Kill
     int row = AT_COMMIT;
 };
 
-// Checks the folders the killed child left, and the program started again on them.
-void expectRestartOffersAFinishedEdit(Driver& driver, const Reference& ref,
-                                      const std::vector<std::string>& allowed, int stepInProgress)
-{
-    // The settings files were not set aside as damaged, neither by the child nor now.
-    const auto expectNothingSetAside = [&] {
-        for (const fs::directory_entry& e : fs::directory_iterator(driver.StateDir()))
-            EXPECT_EQ(e.path().filename().string().find(".damaged"), std::string::npos) << e.path();
-    };
-    resetSettings();
-    LuFileForm::mStaticShowModeHint = false;
-    const Base::result r = driver.Run(Verbelo::CreateInstance, [&] {
-        ASSERT_TRUE(driver.WaitUntil([&] { return browserShown(driver) || editorShown(driver); }));
-        driver.Settle();
-        const LuStdSettings stored = LuStdForm::mStaticStdSettings;
-        EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), describe(stored)) != allowed.end())
-            << "stored: " << describe(stored) << "\nexpected the edit before or after the step:\n"
-            << allowed.front() << "\n"
-            << allowed.back();
-        // Killed before the editor was shown, the program starts on the browser.
-        if (browserShown(driver)) openEmptyEditor(driver);
-        if (stored.mPath.IsEmpty()) {
-            EXPECT_FALSE(driver.WaitUntil(editorPopupShown, 300)) << "nothing to resume";
-            expectNoPicture(*editor());
-            return;
-        }
-        ASSERT_TRUE(driver.WaitUntil(editorPopupShown));
-        EXPECT_EQ(editorPopup().GetTitleText(), LuFunctions::getResStr("IDS_STD_RESUMEDISCARD"));
-        ASSERT_TRUE(tapEditorPopupButton(driver, LuFunctions::getResStr("IDS_STD_RESUME")));
-        ASSERT_TRUE(driver.WaitUntil([&] { return editorReady(driver); }, 20000));
-        EXPECT_EQ(describe(LuStdForm::mStaticStdSettings), describe(stored));
-        expectToolPixels(driver, stored.mPath.ToUtf8(), stored);
-    });
-    EXPECT_EQ(r, Base::E_SUCCESS);
-    expectNothingSetAside();
-
-    // Only the untouched original and complete saved pictures show; a save that finished
-    // before the kill is there.
-    for (const fs::directory_entry& e : fs::directory_iterator(driver.PicturesDir())) {
-        const std::string name = e.path().filename();
-        if (name.starts_with(".")) {
-            EXPECT_TRUE(name.starts_with(Media::kTemporaryPrefix)) << name;
-        } else if (name == "photo.jpg") {
-            EXPECT_TRUE(readBytes(e.path()) == ref.original) << "the original is changed";
-        } else {
-            ASSERT_TRUE(ref.saved.contains(name)) << "not a saved picture: " << name;
-            const std::string bytes = readBytes(e.path());
-            EXPECT_TRUE(bytes == ref.saved.at(name))
-                << name << " is not the saved picture: " << bytes.size() << " bytes of "
-                << ref.saved.at(name).size();
-        }
-    }
-    for (const auto& [name, step] : ref.savedBy) {
-        if (step < stepInProgress) {
-            EXPECT_TRUE(fs::exists(driver.PicturesDir() + "/" + name)) << name;
-        }
-    }
-}
-
 } // namespace
 
 // The child's side: the journey with its markers and its trap, in the folders it is given.
@@ -391,7 +274,7 @@ TEST_F(EditorCrash, ChildJourney)
 
 TEST_F(EditorCrash, AKilledEditorRestartsOnItsLastFinishedEditAndLeavesNoPartialFile)
 {
-    Reference ref;
+    FinishedEdits ref;
     runReference(ref);
     if (HasFatalFailure()) return;
 

@@ -2,10 +2,9 @@
 // after live operations on turned, mirrored and negated pictures, after Undo and the same step
 // again, after a restart that resumes the edit, and as verbelo-cli makes it. Rebuilds that
 // cannot be made keep the record, or forget it when its file is no longer a picture.
-#include "EditorSteps.h"
+#include "StoredEditSteps.h"
 
 #include "imaging/Bitmaps.h"
-#include "platform/app/AppRegistry.h"
 #include "support/TestData.h"
 
 #include <QCoreApplication>
@@ -33,52 +32,6 @@ constexpr auto ARGB8888 = Graphics::BITMAP_PIXEL_FORMAT_ARGB8888;
 constexpr auto RGB565 = Graphics::BITMAP_PIXEL_FORMAT_RGB565;
 // Larger than the screen both ways, so that 100 % shows a part that can be panned.
 constexpr int WIDTH = 720, HEIGHT = 560;
-
-// Gradients across and down under a fine pattern: a wrong mirror, turn or offset shows.
-void writeDetailedPicture(const std::string& path)
-{
-    QDir().mkpath(QString::fromStdString(path).section('/', 0, -2));
-    QImage image(WIDTH, HEIGHT, QImage::Format_RGB32);
-    for (int y = 0; y < HEIGHT; ++y)
-        for (int x = 0; x < WIDTH; ++x)
-            image.setPixel(
-                x, y, qRgb(x * 255 / WIDTH, y * 255 / HEIGHT, (x * 7 + y * 13 + x * y % 97) & 255));
-    ASSERT_TRUE(image.save(QString::fromStdString(path), "JPG", 90)) << path;
-}
-
-// The record on one line, so that a difference shows in the failure message.
-std::string describe(const LuStdSettings& s)
-{
-    std::ostringstream os;
-    os << s.mPath.ToUtf8() << " format " << int(s.mPixelFormat) << " levels " << s.mWhiteBalance
-       << s.mAuto << " " << s.mBrightness << "," << s.mGamma << "," << s.mContrast << ","
-       << s.mSaturation << " negative " << s.mNegative << " state " << int(s.mFlipRotate) << " log "
-       << LuFunctions::nonReversibleToText(s.mNonReversible).ToUtf8();
-    return os.str();
-}
-
-// The edit as the registry file holds it now.
-std::string describeStored(const Driver& driver)
-{
-    App::AppRegistry reg;
-    LuStdSettings s;
-    if (Base::IsFailed(reg.Construct(driver.StateDir() + "/registry.sqlite")) ||
-        !LuFunctions::settingsLoad(s, reg))
-        return "no record in the registry";
-    return describe(s);
-}
-
-LuStdSettings withoutNewest(LuStdSettings s)
-{
-    Base::Collection::QueueT<Rectangle> kept;
-    Rectangle entry;
-    for (int left = s.mNonReversible.GetCount(); left > 1; --left) {
-        s.mNonReversible.Dequeue(entry);
-        kept.Enqueue(entry);
-    }
-    s.mNonReversible = kept;
-    return s;
-}
 
 enum class Step
 {
@@ -125,25 +78,6 @@ std::vector<const char*> menuOf(Step step)
 }
 
 const std::vector<const char*> UNDO = {"IDS_STD_NONREVERSIBLE", "IDS_STD_UNDO"};
-
-void answerQuestion(Driver& driver, const char* titleKey, const char* okKey)
-{
-    ASSERT_TRUE(driver.WaitUntil(editorPopupShown));
-    EXPECT_EQ(editorPopup().GetTitleText(), LuFunctions::getResStr(titleKey));
-    ASSERT_TRUE(tapEditorPopupButton(driver, LuFunctions::getResStr(okKey)));
-}
-
-// Every step changes the stored edit; the step is over once that has happened, the worker has
-// answered everything and the picture has been drawn.
-void waitForNewRecord(Driver& driver, const std::string& before)
-{
-    ASSERT_TRUE(driver.WaitUntil(
-        [&] {
-            return editorReady(driver) && !editorPopupShown() &&
-                   describe(LuStdForm::mStaticStdSettings) != before;
-        },
-        30000));
-}
 
 // One step as a person takes it on the unadjusted picture. A crop must keep exactly the area it
 // was given, and a scale of the whole picture makes it as wide as the screen in its own shape:
@@ -205,13 +139,6 @@ void apply(Driver& driver, Step step)
         EXPECT_EQ(now.GetWidth(), editor()->GetWidth());
         EXPECT_NEAR(now.GetHeight(), double(h) * editor()->GetWidth() / w, 1.0);
     }
-}
-
-void resumeAsked(Driver& driver)
-{
-    ASSERT_TRUE(driver.WaitUntil(editorPopupShown));
-    EXPECT_EQ(editorPopup().GetTitleText(), LuFunctions::getResStr("IDS_STD_RESUMEDISCARD"));
-    ASSERT_TRUE(tapEditorPopupButton(driver, LuFunctions::getResStr("IDS_STD_RESUME")));
 }
 
 // The program started again on the same state folder and registry, as a new process: the
@@ -286,7 +213,7 @@ TEST_P(EditorSameBits, TheLivePictureIsTheRebuildAfterUndoAfterARestartAndInTheT
         fs::copy_file(TestData::Path("photos/BytheWater-2560x1600.jpg"),
                       driver.PicturesDir() + "/photo.jpg");
     else
-        writeDetailedPicture(driver.PicturesDir() + "/photo.jpg");
+        writeDetailedPicture(driver.PicturesDir() + "/photo.jpg", WIDTH, HEIGHT);
     std::unique_ptr<Bitmap> live;
     LuStdSettings record;
     runFromBrowser(driver, [&] {
@@ -365,7 +292,7 @@ private:
 TEST_F(EditorSameBitsRebuild, UndoOnATurnedNegativeStoresTheRecordItRebuildsBeforeItHasFinished)
 {
     Driver driver;
-    writeDetailedPicture(driver.PicturesDir() + "/photo.jpg");
+    writeDetailedPicture(driver.PicturesDir() + "/photo.jpg", WIDTH, HEIGHT);
     runFromBrowser(driver, [&] {
         openPicture(driver);
         for (const Step step : {Negative, TurnLeft, CropVisible, Blur}) {
@@ -431,7 +358,7 @@ TEST_F(EditorSameBitsRebuild, UndoOnATurnedNegativeStoresTheRecordItRebuildsBefo
 TEST_F(EditorSameBitsRebuild, ARebuildThatFailsKeepsTheWholeRecord)
 {
     Driver driver;
-    writeDetailedPicture(driver.PicturesDir() + "/photo.jpg");
+    writeDetailedPicture(driver.PicturesDir() + "/photo.jpg", WIDTH, HEIGHT);
     LuStdSettings record;
     runFromBrowser(driver, [&] {
         openPicture(driver);

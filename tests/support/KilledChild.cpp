@@ -20,8 +20,10 @@ namespace KilledChild {
 
 namespace {
 
-// The child's end of the marker pipe is always this descriptor; the variable says it is open.
+// The child's ends of the marker and release pipes are always these descriptors; the variable
+// says they are open.
 constexpr int CHILD_MARKER_FD = 3;
+constexpr int CHILD_RELEASE_FD = 4;
 constexpr const char* MARKER_FD_VARIABLE = "VERBELO_MARKER_FD";
 
 int markerFd()
@@ -56,17 +58,33 @@ void AwaitKill(char marker)
     for (;;) pause();
 }
 
+void AwaitRelease(char marker)
+{
+    if (markerFd() < 0) std::abort();
+    Mark(marker);
+    char byte;
+    while (read(CHILD_RELEASE_FD, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
 Child::Child(const std::string& filter, const char* variable, const std::string& value,
              const std::string& logFile, const std::string& tmpDir)
     : mLogFile(logFile)
 {
-    int ends[2];
+    int ends[2], release[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return;
     mMarkerFd = ends[0];
-    // Never the child's own number, so that the duplication below always clears close-on-exec.
-    const int writeEnd = fcntl(ends[1], F_DUPFD_CLOEXEC, CHILD_MARKER_FD + 10);
+    // Never the child's own numbers, so that the duplications below always clear close-on-exec.
+    const int writeEnd = fcntl(ends[1], F_DUPFD_CLOEXEC, CHILD_RELEASE_FD + 10);
     close(ends[1]);
     if (writeEnd < 0) return;
+    if (pipe2(release, O_CLOEXEC) != 0) {
+        close(writeEnd);
+        return;
+    }
+    mReleaseFd = release[1];
+    const int readEnd = fcntl(release[0], F_DUPFD_CLOEXEC, CHILD_RELEASE_FD + 10);
+    close(release[0]);
 
     std::filesystem::create_directories(tmpDir);
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -100,20 +118,23 @@ Child::Child(const std::string& filter, const char* variable, const std::string&
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_adddup2(&actions, writeEnd, CHILD_MARKER_FD);
+    if (readEnd >= 0) posix_spawn_file_actions_adddup2(&actions, readEnd, CHILD_RELEASE_FD);
     pid_t pid = -1;
     if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
         mPid = pid;
         mStarted = true;
     }
     posix_spawn_file_actions_destroy(&actions);
-    // Only the child writes: the pipe ends when it dies.
+    // Only the child writes markers: the pipe ends when it dies.
     close(writeEnd);
+    if (readEnd >= 0) close(readEnd);
 }
 
 Child::~Child()
 {
     if (mPid > 0) Kill();
     if (mMarkerFd >= 0) close(mMarkerFd);
+    if (mReleaseFd >= 0) close(mReleaseFd);
 }
 
 bool Child::readSome(int timeoutMs)
@@ -149,6 +170,19 @@ void Child::Kill()
     const auto deadline = Clock::now() + std::chrono::seconds(5);
     while (msLeft(deadline) > 0 && readSome(msLeft(deadline))) {
     }
+}
+
+void Child::Signal(int signal)
+{
+    if (mPid > 0) ::kill(mPid, signal);
+}
+
+void Child::Release()
+{
+    // A child that has ended already has closed its end: the write then fails, quietly.
+    signal(SIGPIPE, SIG_IGN);
+    const char byte = 1;
+    if (mReleaseFd >= 0) (void)!write(mReleaseFd, &byte, 1);
 }
 
 bool Child::WaitForExit(int timeoutMs)

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -164,6 +165,9 @@ result Application::Execute(ApplicationInstanceFactory factory, Base::Collection
         host->Shutdown();
         return r;
     }
+    // Past the file size limit a write then fails with EFBIG, which the program reports as a
+    // failed save or keeps the registry's last edit for, instead of the signal ending it.
+    std::signal(SIGXFSZ, SIG_IGN);
     TerminationSignals termination;
     if (!termination.Install()) {
         host->Shutdown();

@@ -4,7 +4,8 @@
 // calls OnAppInitializing, runs the main loop until Terminate or a termination signal
 // (SIGTERM, SIGINT, SIGHUP: they only wake the loop, which then ends in order, after
 // OnTerminationRequested for the first), calls
-// OnAppTerminating and saves nothing itself (the program saves its settings there).
+// OnAppTerminating and saves nothing itself (the program saves its settings there). SIGXFSZ is
+// ignored, so that a write past the file size limit fails instead of ending the program.
 //
 // Without a screen host the loop is Qt's core loop (the process's Qt application object when
 // it has one already); the screen layer installs its host (ApplicationHost) before Execute so

@@ -1,5 +1,6 @@
 #include "platform/media/SafeWrite.h"
 
+#include "platform/base/FaultPoints.h"
 #include "platform/io/ErrnoResult.h"
 
 #include <atomic>
@@ -50,7 +51,9 @@ Base::result WriteAll(int fd, const unsigned char* bytes, std::size_t size)
         bytes += n;
         size -= static_cast<std::size_t>(n);
     }
-    return fsync(fd) == 0 ? Base::E_SUCCESS : Io::ResultFromErrno(errno);
+    if (fsync(fd) != 0) return Io::ResultFromErrno(errno);
+    Base::ReachFaultPoint(Base::FaultPoint::FileWritten);
+    return Base::E_SUCCESS;
 }
 
 std::string TemporaryName()
