@@ -402,7 +402,7 @@ void LuStdForm::onAnswerDone(int ids, Bitmap*& bmp)
 bool LuStdForm::installReturned(int ids, Bitmap*& bmp, bool convert)
 {
     if (!bmp) {
-        // Only sharpening's own new picture can go missing on the way, for want of memory.
+        // A step whose picture was lost for want of memory answers without one.
         showError((ids & FILTER_NONREVERSIBLE) ? getResStr("IDS_STD_NOMEMFORLOAD")
                                                : String(UNKNOWN_ERROR));
         showNoPicture();

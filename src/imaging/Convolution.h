@@ -76,6 +76,17 @@ bool separateConvolutionARGB8888(const Osp::Graphics::Dimension& size, const uns
 // seven-tap Gaussian blur by twice the difference, 3 × source - 2 × blurred, clamped. The source
 // is not changed. Null on failure, with the last result set.
 Osp::Graphics::Bitmap* unsharpMasking(const Osp::Graphics::Bitmap& source);
+// The same sharpening done on the picture itself, without a second picture: false with the
+// picture unchanged and the last result set when its working rows cannot be had.
+bool unsharpMaskingInPlace(Osp::Graphics::Bitmap& picture);
+
+// Both steps of the sharpening in one pass on raw pixels, the second folded into the blur's
+// last: the bits of the blur followed by unsharpMaskingSub*. Source and destination may be the
+// same array. False, with nothing written, when the working buffers cannot be had.
+bool unsharpMaskRGB565(const Osp::Graphics::Dimension& size, const unsigned short* source,
+                       unsigned short* destination);
+bool unsharpMaskARGB8888(const Osp::Graphics::Dimension& size, const unsigned int* source,
+                         unsigned int* destination);
 
 // The sharpening step on raw pixels: `blurred` is read and replaced by the result (its alpha
 // byte stays as it is).

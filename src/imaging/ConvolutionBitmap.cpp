@@ -3,6 +3,7 @@
 #include "platform/base/Result.h"
 
 #include <cstdint>
+#include <memory>
 
 using namespace Osp::Graphics;
 using Osp::Base::E_FAILURE;
@@ -44,47 +45,48 @@ bool convolveSeparated(const Bitmap& source, Bitmap& destination, LuSeparatedKer
         });
 }
 
+namespace {
+
+// The folded sharpening from `source` into `destination`, which may be the same picture.
+bool sharpenInto(const Bitmap& source, Bitmap& destination)
+{
+    return runOnBitmapPair(
+        lockable(source), destination,
+        [](const Dimension& size, const std::uint16_t* s, std::uint16_t* d) {
+            return unsharpMaskRGB565(size, s, d);
+        },
+        [](const Dimension& size, const std::uint32_t* s, std::uint32_t* d) {
+            return unsharpMaskARGB8888(size, s, d);
+        });
+}
+
+} // namespace
+
 Bitmap* unsharpMasking(const Bitmap& source)
 {
     const Dimension size(source.GetWidth(), source.GetHeight());
-    Bitmap* sharp = new Bitmap();
-    auto fail = [sharp](result r) -> Bitmap* {
-        delete sharp;
+    auto sharp = std::make_unique<Bitmap>();
+    result r = sharp->Construct(size, source.GetPixelColorFormat());
+    if (IsFailed(r)) {
         SetLastResult(r);
         return nullptr;
-    };
-    result r = sharp->Construct(size, source.GetPixelColorFormat());
-    if (IsFailed(r)) return fail(r);
+    }
     SetLastResult(E_SUCCESS);
-    if (!convolveSeparated(source, *sharp, SK_GAUSSIAN_SEVEN)) {
+    if (!sharpenInto(source, *sharp)) {
         r = GetLastResult();
-        return fail(IsFailed(r) ? r : E_FAILURE);
+        SetLastResult(IsFailed(r) ? r : E_FAILURE);
+        return nullptr;
     }
-    BufferInfo src;
-    BufferInfo dst;
-    if (IsFailed(r = lockable(source).Lock(src, -1))) return fail(r);
-    if (IsFailed(r = sharp->Lock(dst, -1))) {
-        lockable(source).Unlock();
-        return fail(r);
-    }
-    bool ok = true;
-    switch (source.GetPixelColorFormat()) {
-    case BITMAP_PIXEL_FORMAT_RGB565:
-        unsharpMaskingSubRGB565(size, static_cast<const unsigned short*>(src.pPixels),
-                                static_cast<unsigned short*>(dst.pPixels));
-        break;
-    case BITMAP_PIXEL_FORMAT_ARGB8888:
-        unsharpMaskingSubARGB8888(size, static_cast<const unsigned int*>(src.pPixels),
-                                  static_cast<unsigned int*>(dst.pPixels));
-        break;
-    default:
-        ok = false;
-    }
-    sharp->Unlock();
-    lockable(source).Unlock();
-    if (!ok) return fail(E_INVALID_ARG);
     SetLastResult(E_SUCCESS);
-    return sharp;
+    return sharp.release();
+}
+
+bool unsharpMaskingInPlace(Bitmap& picture)
+{
+    SetLastResult(E_SUCCESS);
+    if (sharpenInto(picture, picture)) return true;
+    if (!IsFailed(GetLastResult())) SetLastResult(E_FAILURE);
+    return false;
 }
 
 } // namespace LuFunctions

@@ -377,10 +377,14 @@ template <typename Pixel> Pixel* zone(Pixel* zones, int k, std::size_t zoneRows,
 
 // `rowAt(row)` gives the source row to read: in place, the rows of other bands come from a copy
 // taken before any band wrote.
+// Folds a pass's result row into the final one: `result` is read and replaced, given the
+// source row it came from.
+template <typename Pixel> using CombineFn = void (*)(const Dimension&, const Pixel*, Pixel*);
+
 template <typename Format, typename Isa, typename RowAt>
 bool convolveRows(const Dimension& size, const RowAt& rowAt, typename Format::Pixel* destination,
                   const Pass& across, const Pass& down, const Sum* columnOf, int r, int first,
-                  int end)
+                  int end, CombineFn<typename Format::Pixel> combine)
 {
     const int w = size.width;
     const int h = size.height;
@@ -391,7 +395,9 @@ bool convolveRows(const Dimension& size, const RowAt& rowAt, typename Format::Pi
     // tap pointers.
     auto samples = allocate<Sample>(3 * padded + (std::size_t(n) + 1) * 3 * std::size_t(w));
     auto taps = allocate<const Sample*>(std::size_t(n));
-    if (!samples || !taps) return false;
+    // A folded combine needs the pass's row beside the source row, which the destination's may be.
+    auto combined = allocate<typename Format::Pixel>(combine ? std::size_t(w) : 1);
+    if (!samples || !taps || !combined) return false;
     Sample* line[3];
     for (int c = 0; c < 3; ++c) line[c] = samples.get() + c * padded;
     Sample* ring = samples.get() + 3 * padded;
@@ -416,8 +422,15 @@ bool convolveRows(const Dimension& size, const RowAt& rowAt, typename Format::Pi
             for (int t = 0; t < n; ++t) taps[t] = slot(mirror(row - r + t, h), c);
             down.weigh(taps.get(), down.weights, r, w, Format::kMax[c], result[c]);
         }
-        Isa::template pack<Format>(result[0], result[1], result[2], w,
-                                   destination + std::size_t(row) * w);
+        typename Format::Pixel* out = destination + std::size_t(row) * w;
+        if (!combine) {
+            Isa::template pack<Format>(result[0], result[1], result[2], w, out);
+            return;
+        }
+        // The source row is still whole here: in place, its own band writes it only now.
+        Isa::template pack<Format>(result[0], result[1], result[2], w, combined.get());
+        combine(Dimension(w, 1), rowAt(row), combined.get());
+        std::memcpy(out, combined.get(), std::size_t(w) * sizeof *out);
     };
 
     // The rows above the band that it reads; the first band's are its own, mirrored.
@@ -432,7 +445,7 @@ bool convolveRows(const Dimension& size, const RowAt& rowAt, typename Format::Pi
 template <typename Format, typename Isa>
 bool convolve(const Dimension& size, const typename Format::Pixel* source,
               typename Format::Pixel* destination, const double* horizontal, const double* vertical,
-              int r, bool makePositive)
+              int r, bool makePositive, CombineFn<typename Format::Pixel> combine)
 {
     assert(r >= 0);
     const int w = size.width;
@@ -492,7 +505,7 @@ bool convolve(const Dimension& size, const typename Format::Pixel* source,
             return zone(zones.get(), int(k), zoneRows, w) + std::size_t(row - (boundary - r)) * w;
         };
         if (!convolveRows<Format, Isa>(size, rowAt, destination, across, down, columnOf, r, first,
-                                       end))
+                                       end, combine))
             failed = true;
     });
     if (failed) {
@@ -505,15 +518,27 @@ bool convolve(const Dimension& size, const typename Format::Pixel* source,
 template <typename Format>
 bool convolveOnThisProcessor(const Dimension& size, const typename Format::Pixel* source,
                              typename Format::Pixel* destination, const double* horizontal,
-                             const double* vertical, int r, bool makePositive)
+                             const double* vertical, int r, bool makePositive,
+                             CombineFn<typename Format::Pixel> combine = nullptr)
 {
 #if LU_AVX2_BUILD
     if (hasAvx2())
         return convolve<Format, Avx2Isa>(size, source, destination, horizontal, vertical, r,
-                                         makePositive);
+                                         makePositive, combine);
 #endif
     return convolve<Format, BaselineIsa>(size, source, destination, horizontal, vertical, r,
-                                         makePositive);
+                                         makePositive, combine);
+}
+
+// The seven-tap Gaussian with the sharpening step folded into its last pass.
+template <typename Format>
+bool unsharpMask(const Dimension& size, const typename Format::Pixel* source,
+                 typename Format::Pixel* destination, CombineFn<typename Format::Pixel> combine)
+{
+    SeparatedKernel k;
+    if (!getSeparatedKernel(SK_GAUSSIAN_SEVEN, k)) return false;
+    return convolveOnThisProcessor<Format>(size, source, destination, k.horizontal, k.vertical,
+                                           k.radius, k.makePositive, combine);
 }
 
 } // namespace
@@ -537,6 +562,18 @@ bool separateConvolutionARGB8888(const Dimension& size, const unsigned int* sour
 {
     return convolveOnThisProcessor<Argb8888Pixels>(size, source, destination, horizontal, vertical,
                                                    radius, makePositive);
+}
+
+bool unsharpMaskRGB565(const Dimension& size, const unsigned short* source,
+                       unsigned short* destination)
+{
+    return unsharpMask<Rgb565Pixels>(size, source, destination, unsharpMaskingSubRGB565);
+}
+
+bool unsharpMaskARGB8888(const Dimension& size, const unsigned int* source,
+                         unsigned int* destination)
+{
+    return unsharpMask<Argb8888Pixels>(size, source, destination, unsharpMaskingSubARGB8888);
 }
 
 } // namespace LuFunctions

@@ -185,14 +185,9 @@ LuFilterProcessor::Outcome LuFilterProcessor::replayNonReversible(Job& job)
         case NR_EDGES:
             if (!convolveSeparated(*job.bmp, *job.bmp, SK_SOBEL_THREE)) return dropPicture(job);
             break;
-        case NR_SHARPEN: {
-            Bitmap* sharpened = unsharpMasking(*job.bmp);
-            delete job.bmp;
-            job.bmp = sharpened;
-            // Without a picture the replay ends here and the later steps find none.
-            if (!sharpened) return Outcome::Next;
+        case NR_SHARPEN:
+            if (!unsharpMaskingInPlace(*job.bmp)) return dropPicture(job);
             break;
-        }
         case NR_BLUR:
             if (!convolveSeparated(*job.bmp, *job.bmp, SK_GAUSSIAN_SEVEN)) return dropPicture(job);
             break;

@@ -106,3 +106,33 @@ TEST(RowBands, AConvolutionInBandsGivesTheBitsOfOne)
         }
     }
 }
+
+// Sharpening folded into the blur's last pass, in place and in bands, gives the bits of the
+// blur followed by the sharpening step on the whole picture.
+TEST(RowBands, FoldedSharpeningGivesTheBitsOfItsTwoSteps)
+{
+    const Dimension size(611, 1500);
+    const std::size_t n = std::size_t(size.width) * size.height;
+    SeparatedKernel k;
+    ASSERT_TRUE(getSeparatedKernel(SK_GAUSSIAN_SEVEN, k));
+    const auto check = [&](auto pixels, auto convolve, auto sub, auto folded) {
+        auto expected = pixels;
+        {
+            const Helpers h(0);
+            ASSERT_TRUE(convolve(size, pixels.data(), expected.data(), k.horizontal, k.vertical,
+                                 k.radius, k.makePositive));
+            sub(size, pixels.data(), expected.data());
+        }
+        const Helpers h(5);
+        auto inPlace = pixels;
+        ASSERT_TRUE(folded(size, inPlace.data(), inPlace.data()));
+        EXPECT_EQ(inPlace, expected);
+        auto copy = pixels;
+        ASSERT_TRUE(folded(size, pixels.data(), copy.data()));
+        EXPECT_EQ(copy, expected);
+    };
+    check(noise<std::uint32_t>(n, 3), separateConvolutionARGB8888, unsharpMaskingSubARGB8888,
+          unsharpMaskARGB8888);
+    check(noise<std::uint16_t>(n, 4), separateConvolutionRGB565, unsharpMaskingSubRGB565,
+          unsharpMaskRGB565);
+}
