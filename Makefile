@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 BUILD = build
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: all deps configure build run test bench check-asan check-tsan format clean
+.PHONY: all deps configure build run test install bench check-asan check-tsan format clean
 
 all: build
 
@@ -24,6 +24,12 @@ run: configure
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The programs, /Res, the desktop entry and the icon under PREFIX (bin/, share/).
+PREFIX ?= /usr/local
+install: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target verbelo verbelo-cli verbelo_res
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Sanitizer builds live in their own folders so that they never mix with the normal one.
 check-asan: deps

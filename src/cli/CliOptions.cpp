@@ -12,6 +12,8 @@ namespace LuCli {
 namespace {
 
 constexpr int kMaxJobs = 256;
+// The one short option, read as its long form.
+const std::string kShortHelp = "--help";
 
 struct Option
 {
@@ -58,6 +60,10 @@ const Option kOptions[] = {
      [](CliOptions& o, const std::string& v) { return !(o.outputDir = v).empty(); }},
     {"png", nullptr, "write the exact pixels as PNG instead of JPEG",
      [](CliOptions& o, const std::string&) { return o.png = true; }},
+    {"strip-metadata", nullptr,
+     "leave out the picture's EXIF block, colour profile and XMP packet, which a\n"
+     "                        JPEG keeps otherwise",
+     [](CliOptions& o, const std::string&) { return o.stripMetadata = true; }},
     {"jobs", "N", "pictures in parallel, 1..256 (default: one per core)",
      [](CliOptions& o, const std::string& v) {
          return parseInt(v, o.jobs) && o.jobs >= 1 && o.jobs <= kMaxJobs;
@@ -75,7 +81,9 @@ const Option kOptions[] = {
      "count a damaged picture as failed (by default what can be read is saved,\n"
      "                        with a warning)",
      [](CliOptions& o, const std::string&) { return o.strict = true; }},
-    {"help", nullptr, "show this text", [](CliOptions&, const std::string&) { return true; }},
+    {"help", nullptr, "show this text (also -h)",
+     [](CliOptions&, const std::string&) { return true; }},
+    {"version", nullptr, "show the version", [](CliOptions&, const std::string&) { return true; }},
 };
 
 const Option* findOption(const std::string& name)
@@ -92,14 +100,14 @@ bool usage(std::string& error, std::string message)
 }
 
 // Splits the arguments into options with their values and pictures; the record file and the
-// help request are noted on the way.
+// help and version requests are noted on the way.
 bool collect(const std::vector<std::string>& args,
              std::vector<std::pair<const Option*, std::string>>& given,
-             std::vector<std::string>& pictures, std::string& recordFile, bool& help,
+             std::vector<std::string>& pictures, std::string& recordFile, bool& help, bool& version,
              std::string& error)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        const std::string& arg = args[i] == "-h" ? kShortHelp : args[i];
         if (arg == "--") {
             pictures.insert(pictures.end(), args.begin() + std::ptrdiff_t(i) + 1, args.end());
             return true;
@@ -124,6 +132,7 @@ bool collect(const std::vector<std::string>& args,
             return usage(error, "--" + name + " needs a value (" + option->value + ")");
         }
         if (name == "help") help = true;
+        if (name == "version") version = true;
         if (name == "record") {
             if (!recordFile.empty()) return usage(error, "--record given twice");
             recordFile = value;
@@ -142,9 +151,11 @@ ParseOutcome parseCommandLine(const std::vector<std::string>& args, CliOptions& 
     std::vector<std::pair<const Option*, std::string>> given;
     std::string recordFile;
     bool help = false;
-    if (!collect(args, given, out.pictures, recordFile, help, error))
+    bool version = false;
+    if (!collect(args, given, out.pictures, recordFile, help, version, error))
         return ParseOutcome::UsageError;
     if (help) return ParseOutcome::Help;
+    if (version) return ParseOutcome::Version;
     if (!recordFile.empty() && !readRecordFile(recordFile, out.record, error))
         return ParseOutcome::UsageError;
     for (const auto& [option, value] : given) {

@@ -22,6 +22,7 @@ struct CliOptions
     std::string output;                // one picture: write exactly here
     std::string outputDir;             // write into this folder
     bool png = false;                  // exact pixels as PNG instead of JPEG
+    bool stripMetadata = false;        // JPEGs without the picture's metadata
     bool noLimits = false;             // full-size JPEG, PNG and BMP beyond the editor's limits
     bool strict = false;               // a picture read from damaged data counts as failed
     std::uint64_t memory = 0;          // all pictures at once, in bytes; 0 is half the machine's
@@ -31,7 +32,8 @@ struct CliOptions
 enum class ParseOutcome
 {
     Run,
-    Help,
+    Help, // wins over Version
+    Version,
     UsageError,
 };
 

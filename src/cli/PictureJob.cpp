@@ -102,10 +102,10 @@ result writePng(const Bitmap& picture, String& path, bool exactName)
     });
 }
 
-// Runs on a task thread: a JPEG under exactly that name.
-result writeExactJpeg(const Bitmap& picture, const String& path)
+// Runs on a task thread: a JPEG under exactly that name, with the metadata of `metadataFrom`.
+result writeExactJpeg(const Bitmap& picture, const String& path, const String& metadataFrom)
 {
-    if (saveBmpToJpg(picture, path, false)) return E_SUCCESS;
+    if (saveBmpToJpg(picture, path, false, metadataFrom)) return E_SUCCESS;
     const result r = GetLastResult();
     return IsFailed(r) ? r : E_FILE_ALREADY_EXIST;
 }
@@ -260,7 +260,9 @@ void PictureJob::save(Bitmap* adjusted)
     mRebuilt.reset();
     // The worker's save, as the editor's, moves on to the next free name; exactly one name
     // and PNG are written here. The task writes the name it used into mOutput, which nothing
-    // else touches until its answer.
+    // else touches until its answer. A JPEG takes the metadata of the picture's file (the
+    // worker's save from its load path); a PNG holds none.
+    const String metadataFrom = mPlan.stripMetadata ? String() : mPicturePath;
     if (mPlan.png || mPlan.exactOutput) {
         mResult.reset(adjusted);
         const Bitmap& picture = *mResult;
@@ -268,8 +270,9 @@ void PictureJob::save(Bitmap* adjusted)
         const bool png = mPlan.png;
         const bool exact = mPlan.exactOutput;
         runTask(
-            [&picture, &path, png, exact](Bitmap*&) {
-                return png ? writePng(picture, path, exact) : writeExactJpeg(picture, path);
+            [&picture, &path, png, exact, metadataFrom](Bitmap*&) {
+                return png ? writePng(picture, path, exact)
+                           : writeExactJpeg(picture, path, metadataFrom);
             },
             Stage::Saving);
         return;
@@ -278,6 +281,7 @@ void PictureJob::save(Bitmap* adjusted)
     request.mFilterIds = FILTER_SAVE;
     request.mDstBmp = adjusted;
     request.mSavePath = mOutput;
+    request.mLoadPath = metadataFrom;
     post(request, Stage::Saving);
 }
 

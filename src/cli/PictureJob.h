@@ -37,7 +37,8 @@ struct JobPlan
     bool noLimits = false;
     bool exactOutput = false;               // --output: that name or none, never the next free one
     std::uint64_t memoryBytes = UINT64_MAX; // the run's budget for all pictures at once
-    bool strict = false; // a picture read from damaged data fails instead of being saved
+    bool strict = false;        // a picture read from damaged data fails instead of being saved
+    bool stripMetadata = false; // a JPEG leaves out the picture's metadata instead of keeping it
 };
 
 struct JobOutcome

@@ -9,6 +9,8 @@
 #include "platform/content/ContentManager.h"
 #include "platform/io/VirtualFolders.h"
 
+#include "VerbeloVersion.h"
+
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +72,9 @@ int runTool(int argc, char** argv)
     case ParseOutcome::Help:
         std::fputs(usageText().c_str(), stdout);
         return EXIT_ALL_SAVED;
+    case ParseOutcome::Version:
+        std::printf("verbelo-cli %s\n", kVerbeloVersion);
+        return EXIT_ALL_SAVED;
     case ParseOutcome::UsageError:
         return usageError(error);
     case ParseOutcome::Run:
@@ -83,6 +88,7 @@ int runTool(int argc, char** argv)
     run.plan.exactOutput = !options.output.empty();
     run.plan.memoryBytes = options.memory > 0 ? options.memory : defaultMemory();
     run.plan.strict = options.strict;
+    run.plan.stripMetadata = options.stripMetadata;
     run.target = OutputTarget{options.output, options.outputDir, options.png};
     run.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     run.showProgress = ProgressLine::standardErrorIsTerminal();

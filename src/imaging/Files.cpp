@@ -197,7 +197,8 @@ int isFolder(const String& path)
     return attributes.IsDirectory() ? 1 : 0;
 }
 
-bool saveBmpToJpg(const Bitmap& picture, const String& path, bool overwrite)
+bool saveBmpToJpg(const Bitmap& picture, const String& path, bool overwrite,
+                  const String& metadataFrom)
 {
     if (Osp::Io::File::IsFileExist(path)) {
         // A folder is never replaced; a file only when asked, and then by the encoder, which
@@ -211,13 +212,14 @@ bool saveBmpToJpg(const Bitmap& picture, const String& path, bool overwrite)
     }
     Osp::Media::Image image;
     if (image.Construct() != E_SUCCESS) return false;
-    if (image.EncodeToFile(picture, Osp::Media::IMG_FORMAT_JPG, path, overwrite) != E_SUCCESS)
+    if (image.EncodeToFile(picture, Osp::Media::IMG_FORMAT_JPG, path, overwrite, metadataFrom) !=
+        E_SUCCESS)
         return false;
     if (path.StartsWith(kHomePrefix, 0)) return true;
     return registerContent(path);
 }
 
-bool saveBmpToNewJpg(const Bitmap& picture, String& path)
+bool saveBmpToNewJpg(const Bitmap& picture, String& path, const String& metadataFrom)
 {
     Osp::Media::Image image;
     if (image.Construct() != E_SUCCESS) return false;
@@ -226,7 +228,8 @@ bool saveBmpToNewJpg(const Bitmap& picture, String& path)
         return !taken.IsEmpty();
     };
     String written = path;
-    if (image.EncodeToNewFile(picture, Osp::Media::IMG_FORMAT_JPG, written, next) != E_SUCCESS)
+    if (image.EncodeToNewFile(picture, Osp::Media::IMG_FORMAT_JPG, written, next, metadataFrom) !=
+        E_SUCCESS)
         return false;
     path = written;
     if (path.StartsWith(kHomePrefix, 0)) return true;

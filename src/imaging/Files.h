@@ -62,16 +62,20 @@ int isFolder(const Osp::Base::String& path);
 
 // Writes the picture as a JPEG at the encoder's default quality. Fails on an existing path
 // without `overwrite` (the file stays); with it, the new file replaces the old one only once
-// it is written. Files outside "/Home/" are then registered as content with the provider text
+// it is written. The file carries the metadata of the JPEG `metadataFrom` (the picture it was
+// made from; none when empty or unreadable): its EXIF block saying orientation 1, the saved
+// size and no thumbnail, its colour profile and XMP packet unchanged, a damaged part left
+// out. Files outside "/Home/" are then registered as content with the provider text
 // "IDS_FUNC_PROVIDER"; a failed registration fails the save, the written file stays. A failure
 // leaves the platform's last result saying why (E_FILE_ALREADY_EXIST for an existing path).
 bool saveBmpToJpg(const Osp::Graphics::Bitmap& picture, const Osp::Base::String& path,
-                  bool overwrite);
+                  bool overwrite, const Osp::Base::String& metadataFrom = Osp::Base::String());
 
 // As saveBmpToJpg without overwrite, but a name found taken, also one that another writer
 // takes between the choice and the writing, is followed by getNextOutputFilename of it, and
 // the encoded picture is published there; `path` ends as the file written.
-bool saveBmpToNewJpg(const Osp::Graphics::Bitmap& picture, Osp::Base::String& path);
+bool saveBmpToNewJpg(const Osp::Graphics::Bitmap& picture, Osp::Base::String& path,
+                     const Osp::Base::String& metadataFrom = Osp::Base::String());
 
 // The first "name (n).ext" (n = 1, 2, …) next to the path that does not exist. Empty when the
 // file name has no dot, or when existence cannot be checked (a path outside the folders).

@@ -361,7 +361,9 @@ LuFilterProcessor::Outcome LuFilterProcessor::saturation(Job& job)
 LuFilterProcessor::Outcome LuFilterProcessor::save(Job& job)
 {
     if (mSettings.mSavePath.IsEmpty() || mSettings.mSrcBmp || !job.bmp) return Outcome::Fail;
-    if (saveBmpToNewJpg(*job.bmp, mSettings.mSavePath)) {
+    // The picture keeps the metadata of the file it was loaded from; a request without a load
+    // path saves none.
+    if (saveBmpToNewJpg(*job.bmp, mSettings.mSavePath, mSettings.mLoadPath)) {
         mNote = mSettings.mSavePath;
         return Outcome::Next;
     }

@@ -156,6 +156,30 @@ TEST(CliOptions, HelpWinsOverEverythingButMalformedOptions)
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
+TEST(CliOptions, ShortHelpAndVersionStopBeforeTheRun)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        ParseOutcome outcome;
+    };
+    const Case cases[] = {
+        {{"-h"}, ParseOutcome::Help},
+        {{"--version"}, ParseOutcome::Version},
+        {{"a.jpg", "--version", "-h"}, ParseOutcome::Help},
+        {{"--brightness", "999", "--version"}, ParseOutcome::Version},
+        {{"--record", "/missing/edit.txt", "--version"}, ParseOutcome::Version},
+        {{"--version=1"}, ParseOutcome::UsageError},
+        {{"-v"}, ParseOutcome::UsageError},
+        {{"--", "-h", "--version"}, ParseOutcome::Run}, // pictures of those names
+    };
+    for (const Case& c : cases) {
+        CliOptions o;
+        std::string error;
+        EXPECT_EQ(parse(c.args, o, error), c.outcome) << c.args.back() << ": " << error;
+    }
+}
+
 TEST(RecordFile, ReadsEveryFieldAndKeepsDefaultsForMissingOnes)
 {
     LuStdSettings full;

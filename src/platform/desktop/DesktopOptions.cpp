@@ -5,10 +5,13 @@
 #include "platform/io/VirtualFolders.h"
 #include "platform/ui/Screen.h"
 
+#include "VerbeloVersion.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -27,6 +30,18 @@ constexpr FolderOption FOLDER_OPTIONS[] = {
     {"--card", &DesktopOptions::card},
     {"--state", &DesktopOptions::state},
     {"--res", &DesktopOptions::res},
+};
+
+struct FlagOption
+{
+    const char* name;
+    bool DesktopOptions::*field;
+};
+
+constexpr FlagOption FLAG_OPTIONS[] = {
+    {"--help", &DesktopOptions::help},
+    {"-h", &DesktopOptions::help},
+    {"--version", &DesktopOptions::version},
 };
 
 bool parseScale(const std::string& text, int& out)
@@ -66,17 +81,19 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& out, std::string
     out.rest.emplace_back(argc > 0 ? argv[0] : "verbelo");
     bool options = true;
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
+        const std::string arg = argv[i];
+        const auto flag = std::find_if(std::begin(FLAG_OPTIONS), std::end(FLAG_OPTIONS),
+                                       [&](const FlagOption& f) { return arg == f.name; });
+        if (options && flag != std::end(FLAG_OPTIONS)) {
+            out.*flag->field = true;
+            continue;
+        }
         if (!options || arg.rfind("--", 0) != 0) {
             out.rest.push_back(arg);
             continue;
         }
         if (arg == "--") {
             options = false;
-            continue;
-        }
-        if (arg == "--help") {
-            out.help = true;
             continue;
         }
         std::string name = arg, value;
@@ -126,12 +143,17 @@ std::string DesktopHelpText()
            "  --pictures DIR  the device's picture folder (default: your pictures folder)\n"
            "  --card DIR      the memory card's picture folder (default: none)\n"
            "  --state DIR     settings and saved state (default: $XDG_DATA_HOME/verbelo)\n"
-           "  --res DIR       the program's resources (default: the installed ones)\n"
+           "  --res DIR       the program's resources (default: " +
+           defaultResDir() +
+           ")\n"
            "  --scale N       pixels per handset pixel, 1 to 4 (default 2)\n"
-           "  --help          this text\n"
+           "  -h, --help      this text\n"
+           "  --version       the program's version\n"
            "\n"
            "Keys: F1/F2 soft keys, Esc back, F10 or Menu the option key, Ctrl+L turns the\n"
-           "device, Ctrl+Plus/Ctrl+Minus the scale. Ctrl+drag or the wheel pinches.\n";
+           "device, Ctrl+Plus/Ctrl+Minus the scale.\n"
+           "Mouse: the left button is a finger, a double click a double press, holding it\n"
+           "still for 0.8 s a long press; Ctrl+drag or the wheel pinches.\n";
 }
 
 void ApplyDesktopOptions(const DesktopOptions& o)
@@ -157,6 +179,10 @@ int Start(int argc, char** argv, OspMainFunction ospMain)
     }
     if (options.help) {
         std::fputs(DesktopHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("verbelo %s\n", kVerbeloVersion);
         return 0;
     }
     // A picture named on the command line opens in the editor; without --pictures its folder

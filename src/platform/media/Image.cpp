@@ -3,10 +3,13 @@
 #include "platform/io/VirtualFolders.h"
 #include "platform/media/FormatProbe.h"
 #include "platform/media/JpegDecoder.h"
+#include "platform/media/JpegMetadata.h"
 #include "platform/media/PictureEncoder.h"
 #include "platform/media/PictureFile.h"
 #include "platform/media/QtPictureReader.h"
 #include "platform/media/SafeWrite.h"
+
+#include <vector>
 
 namespace Osp::Media {
 
@@ -102,25 +105,45 @@ Graphics::Bitmap* Image::DecodeN(const Base::String& path, Graphics::BitmapPixel
 
 namespace {
 
-// The encoded picture and the real path of `path` it is meant for.
+// A file's bytes: the encoded picture, or for a JPEG with metadata, the picture with it.
+struct EncodedFile
+{
+    EncodedPicture picture;
+    std::vector<unsigned char> withMetadata;
+
+    const unsigned char* Data() const
+    {
+        return withMetadata.empty() ? picture.Data() : withMetadata.data();
+    }
+    std::size_t Size() const { return withMetadata.empty() ? picture.Size() : withMetadata.size(); }
+};
+
+// The whole file for `path` and its real path: the metadata is read and joined before anything
+// is written, so that the file is published complete or not at all.
 Base::result EncodeFor(const Graphics::Bitmap& bitmap, ImageFormat format, const Base::String& path,
-                       std::string& real, EncodedPicture& encoded)
+                       const Base::String& metadataFrom, std::string& real, EncodedFile& encoded)
 {
     Base::result r = Io::VirtualFolders::ToReal(path, real);
     // Locking changes only the bitmap's lock state, never its pixels.
     if (!Base::IsFailed(r))
-        r = EncodePicture(const_cast<Graphics::Bitmap&>(bitmap), format, encoded);
-    return r;
+        r = EncodePicture(const_cast<Graphics::Bitmap&>(bitmap), format, encoded.picture);
+    if (Base::IsFailed(r) || format != IMG_FORMAT_JPG || metadataFrom.IsEmpty()) return r;
+    const std::vector<JpegSegment> segments =
+        MetadataForSave(metadataFrom, Graphics::Dimension(bitmap.GetWidth(), bitmap.GetHeight()));
+    if (segments.empty()) return r;
+    return WithSegments(encoded.picture.Data(), encoded.picture.Size(), segments,
+                        encoded.withMetadata);
 }
 
 } // namespace
 
 Base::result Image::EncodeToFile(const Graphics::Bitmap& bitmap, ImageFormat format,
-                                 const Base::String& path, bool overwrite) const
+                                 const Base::String& path, bool overwrite,
+                                 const Base::String& metadataFrom) const
 {
     std::string real;
-    EncodedPicture encoded;
-    Base::result r = EncodeFor(bitmap, format, path, real, encoded);
+    EncodedFile encoded;
+    Base::result r = EncodeFor(bitmap, format, path, metadataFrom, real, encoded);
     if (!Base::IsFailed(r)) r = SafeWrite(real, encoded.Data(), encoded.Size(), overwrite);
     Base::SetLastResult(r);
     return r;
@@ -128,11 +151,12 @@ Base::result Image::EncodeToFile(const Graphics::Bitmap& bitmap, ImageFormat for
 
 Base::result Image::EncodeToNewFile(const Graphics::Bitmap& bitmap, ImageFormat format,
                                     Base::String& path,
-                                    const std::function<bool(Base::String&)>& next) const
+                                    const std::function<bool(Base::String&)>& next,
+                                    const Base::String& metadataFrom) const
 {
     std::string real;
-    EncodedPicture encoded;
-    Base::result r = EncodeFor(bitmap, format, path, real, encoded);
+    EncodedFile encoded;
+    Base::result r = EncodeFor(bitmap, format, path, metadataFrom, real, encoded);
     // The numbering works on the program's paths; each candidate is taken to its real path.
     Base::String current = path;
     const NextFreeName nextReal = [&](std::string& taken) {

@@ -62,15 +62,18 @@ public:
     // JPEG at DEFAULT_JPEG_QUALITY, or PNG. Never replaces a file unless `overwrite`: the data
     // goes to a temporary file in the same folder, is synced, and is published under the
     // final name only if that is still free (E_FILE_ALREADY_EXIST otherwise).
+    // A JPEG carries the metadata of the JPEG file `metadataFrom` (a program path), made to
+    // fit the bitmap as JpegMetadata.h says; none when that is empty or cannot be read.
     Base::result EncodeToFile(const Graphics::Bitmap& bitmap, ImageFormat format,
-                              const Base::String& path, bool overwrite) const;
+                              const Base::String& path, bool overwrite,
+                              const Base::String& metadataFrom = Base::String()) const;
 
     // As EncodeToFile without overwrite, but when the name is taken, also by another writer
     // meanwhile, the encoded data is published under the path `next` gives after it, in the
     // same folder; `path` ends as the file written. E_FILE_ALREADY_EXIST once `next` gives none.
     Base::result EncodeToNewFile(const Graphics::Bitmap& bitmap, ImageFormat format,
-                                 Base::String& path,
-                                 const std::function<bool(Base::String&)>& next) const;
+                                 Base::String& path, const std::function<bool(Base::String&)>& next,
+                                 const Base::String& metadataFrom = Base::String()) const;
 };
 
 } // namespace Osp::Media

@@ -16,7 +16,6 @@ namespace Osp::Media {
 
 namespace {
 
-constexpr std::size_t kMaxExifBytes = 65533; // one APP1 segment
 constexpr unsigned char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
 
 struct FailureOfCode
@@ -54,7 +53,9 @@ struct JpegSession::State
     long maxMemory = 0;
     std::size_t exifSize = 0;
     char warning[JMSG_LENGTH_MAX] = {}; // the first warning, formatted
-    unsigned char exif[kMaxExifBytes];
+    unsigned char exif[kMaxSegmentBytes];
+    SegmentSink* sink = nullptr;
+    std::unique_ptr<unsigned char[]> segment; // a kept segment other than the EXIF block
 };
 
 namespace {
@@ -104,7 +105,23 @@ unsigned NextByte(j_decompress_ptr d)
     return *src->next_input_byte++;
 }
 
-// Counts every COM and APPn marker and keeps the first EXIF block; skips the rest.
+// Copies `size` bytes of the data to `into`, as much of the source's buffer at a time as it holds.
+void ReadBytes(j_decompress_ptr d, unsigned char* into, std::size_t size)
+{
+    jpeg_source_mgr* src = d->src;
+    while (size > 0) {
+        if (src->bytes_in_buffer == 0 && !src->fill_input_buffer(d)) ERREXIT(d, JERR_INPUT_EMPTY);
+        const std::size_t n = std::min(size, src->bytes_in_buffer);
+        std::memcpy(into, src->next_input_byte, n);
+        src->next_input_byte += n;
+        src->bytes_in_buffer -= n;
+        into += n;
+        size -= n;
+    }
+}
+
+// Counts every COM and APPn marker, keeps the first EXIF block and hands APP1 and APP2 to the
+// sink, if any; skips the rest.
 boolean OnMarker(j_decompress_ptr d)
 {
     State* s = StateOf(j_common_ptr(d));
@@ -113,15 +130,24 @@ boolean OnMarker(j_decompress_ptr d)
     unsigned length = (high << 8) | NextByte(d);
     if (length < 2) ERREXIT(d, JERR_BAD_LENGTH);
     length -= 2;
-    bool keep = d->unread_marker == JPEG_APP0 + 1 && s->exifSize == 0;
-    if (!keep) {
+    const int marker = d->unread_marker;
+    const bool exif = marker == JPEG_APP0 + 1 && s->exifSize == 0;
+    const bool sink = s->sink && (marker == JPEG_APP0 + 1 || marker == JPEG_APP0 + 2);
+    if (!exif && !sink) {
         if (length > 0) d->src->skip_input_data(d, static_cast<long>(length));
         return TRUE;
     }
-    for (unsigned i = 0; i < length; ++i) s->exif[i] = static_cast<unsigned char>(NextByte(d));
-    bool isExif =
-        length >= sizeof kExifHeader && std::memcmp(s->exif, kExifHeader, sizeof kExifHeader) == 0;
-    s->exifSize = isExif ? length : 0;
+    // At the end of the data the source warns and supplies end markers: a segment read
+    // through that warning is cut short.
+    const long warnings = d->err->num_warnings;
+    unsigned char* into = exif ? s->exif : s->segment.get();
+    ReadBytes(d, into, length);
+    if (exif) {
+        bool isExif =
+            length >= sizeof kExifHeader && std::memcmp(into, kExifHeader, sizeof kExifHeader) == 0;
+        s->exifSize = isExif ? length : 0;
+    }
+    if (sink && d->err->num_warnings == warnings) s->sink->OnSegment(marker, into, length);
     return TRUE;
 }
 
@@ -163,6 +189,13 @@ bool JpegSession::Open(const JpegInput& input)
     for (int m = 0; m < 16; ++m) jpeg_set_marker_processor(d, JPEG_APP0 + m, OnMarker);
     jpeg_read_header(d, TRUE);
     return true;
+}
+
+void JpegSession::KeepSegments(SegmentSink& sink)
+{
+    if (!mState->segment)
+        mState->segment = std::make_unique_for_overwrite<unsigned char[]>(kMaxSegmentBytes);
+    mState->sink = &sink;
 }
 
 int JpegSession::Width() const

@@ -20,6 +20,18 @@ namespace Osp::Media {
 
 struct DecodeLimits;
 
+// The most a segment holds after its marker and its 16-bit length field.
+inline constexpr std::size_t kMaxSegmentBytes = 65533;
+
+// Hears of the APP1 and APP2 segments met before the first scan, in file order, each only when
+// all of its bytes were in the data. Called from inside libjpeg: it must not throw.
+class SegmentSink
+{
+public:
+    virtual ~SegmentSink() = default;
+    virtual void OnSegment(int marker, const unsigned char* payload, std::size_t size) noexcept = 0;
+};
+
 struct JpegInput
 {
     std::FILE* file = nullptr; // used when not null
@@ -38,6 +50,8 @@ public:
     // Reads the markers up to the first scan and keeps the first EXIF block; false with
     // Failure() set.
     bool Open(const JpegInput& input);
+    // Before Open: the APP1 and APP2 segments go to `sink` as well. The sink must outlive Open.
+    void KeepSegments(SegmentSink& sink);
 
     int Width() const;
     int Height() const;

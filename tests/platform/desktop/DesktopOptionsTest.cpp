@@ -45,6 +45,36 @@ TEST(DesktopOptions, ReadsFoldersScaleAndHelp)
     for (const auto& args : wrong) EXPECT_FALSE(parse(args, o, error)) << args[0];
 }
 
+TEST(DesktopOptions, ShortHelpAndVersionAreFlagsUntilTheOptionsEnd)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool help, version;
+        std::vector<std::string> rest;
+    };
+    const Case cases[] = {
+        {{"-h"}, true, false, {"verbelo"}},
+        {{"--version", "a.jpg"}, false, true, {"verbelo", "a.jpg"}},
+        {{"a.jpg", "--", "-h", "--version"}, false, false, {"verbelo", "a.jpg", "-h", "--version"}},
+    };
+    for (const Case& c : cases) {
+        DesktopOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << c.args[0] << ": " << error;
+        EXPECT_EQ(o.help, c.help) << c.args[0];
+        EXPECT_EQ(o.version, c.version) << c.args[0];
+        EXPECT_EQ(o.rest, c.rest) << c.args[0];
+    }
+    std::string error;
+    DesktopOptions o;
+    EXPECT_FALSE(parse({"--version=2"}, o, error));
+    // Run from the build tree, the program takes the build's resources and says so.
+    EXPECT_NE(DesktopHelpText().find(std::string("(default: ") + VERBELO_RES_DIR + ")\n"),
+              std::string::npos)
+        << DesktopHelpText();
+}
+
 TEST(MediaPicker, AnswersWithAVirtualPathInsideThePictureFolders)
 {
     TempDir root;
