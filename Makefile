@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 BUILD = build
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: all deps configure build run test install bench check-asan check-tsan format clean
+.PHONY: all deps configure build run test install bench fuzz check-asan check-tsan format clean
 
 all: build
 
@@ -52,8 +52,19 @@ bench:
 	@cmake --build build-bench -j $(JOBS)
 	@bench/run-all build-bench
 
+# libFuzzer targets under clang with AddressSanitizer and UndefinedBehaviorSanitizer, each run
+# FUZZ_SECONDS on its corpus in build-fuzz/corpus. Not part of `make test`.
+FUZZ_SECONDS ?= 180
+fuzz:
+	@scripts/install-deps --fuzz
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DVERBELO_FUZZ=ON -DVERBELO_SANITIZE=address,undefined \
+	  -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@fuzz/run-fuzzers build-fuzz $(FUZZ_SECONDS)
+
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan build-bench
+	rm -rf build build-asan build-tsan build-bench build-fuzz

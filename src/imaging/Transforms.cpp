@@ -13,6 +13,7 @@
 #define LU_INLINE [[gnu::always_inline]] inline
 #if defined(__x86_64__) && defined(__GNUC__)
 #define LU_AVX2_BUILD 1
+// Written after LU_INLINE: clang takes no standard attribute after a GNU one.
 #define LU_AVX2 __attribute__((target("avx2")))
 #else
 #define LU_AVX2_BUILD 0
@@ -239,14 +240,14 @@ struct BaselineTiles
 
 #if LU_AVX2_BUILD
 
-template <typename T> LU_AVX2 LU_INLINE __m256i interleaveLow(__m256i a, __m256i b)
+template <typename T> LU_INLINE LU_AVX2 __m256i interleaveLow(__m256i a, __m256i b)
 {
     if constexpr (sizeof(T) == 2)
         return _mm256_unpacklo_epi16(a, b);
     else
         return _mm256_unpacklo_epi32(a, b);
 }
-template <typename T> LU_AVX2 LU_INLINE __m256i interleaveHigh(__m256i a, __m256i b)
+template <typename T> LU_INLINE LU_AVX2 __m256i interleaveHigh(__m256i a, __m256i b)
 {
     if constexpr (sizeof(T) == 2)
         return _mm256_unpackhi_epi16(a, b);
@@ -256,7 +257,7 @@ template <typename T> LU_AVX2 LU_INLINE __m256i interleaveHigh(__m256i a, __m256
 
 // Transposes the two 128-bit lanes of N rows (N words to a lane) each on its own: interleaving
 // row k with row k + N/2, log2 N times over, is a transpose.
-template <typename T> LU_AVX2 LU_INLINE void transposeLanes(__m256i (&m)[kLanes<T>])
+template <typename T> LU_INLINE LU_AVX2 void transposeLanes(__m256i (&m)[kLanes<T>])
 {
     constexpr int N = kLanes<T>;
     for (int round = 1; round < N; round *= 2) {
@@ -279,7 +280,7 @@ template <typename T, bool Streaming> struct Avx2Blocks
     static constexpr int N = kLanes<T>;
     static constexpr int kSide = 2 * N;
 
-    LU_AVX2 LU_INLINE static void copy(const T* s, std::ptrdiff_t ss, T* d, std::ptrdiff_t ds)
+    LU_INLINE LU_AVX2 static void copy(const T* s, std::ptrdiff_t ss, T* d, std::ptrdiff_t ds)
     {
         for (int half = 0; half < 2; ++half) {
             __m256i m[N];

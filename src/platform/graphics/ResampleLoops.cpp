@@ -51,8 +51,9 @@ template <int Taps>
             std::memcpy(&v, c + 4 * i, sizeof v);
             sum += w[i] * ((v + kRoundSettled) >> (kWeightBits - kSettledBits));
         }
-        const LaneBytes top = __builtin_shuffle(
-            LaneBytes(sum), LaneBytes{3, 7, 11, 15, 3, 7, 11, 15, 3, 7, 11, 15, 3, 7, 11, 15});
+        const LaneBytes bytes = LaneBytes(sum);
+        const LaneBytes top = __builtin_shufflevector(bytes, bytes, 3, 7, 11, 15, 3, 7, 11, 15, 3,
+                                                      7, 11, 15, 3, 7, 11, 15);
         std::memcpy(out + x, &top, sizeof *out);
     }
 }

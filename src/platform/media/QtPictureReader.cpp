@@ -8,10 +8,14 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <climits>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -74,6 +78,28 @@ private:
     std::string mText;
 };
 
+// libpng takes a chunk's declared length at its word: it allocates and clears a buffer that
+// long before reading the chunk (up to 2 GiB, for a file of a few kilobytes). So every chunk
+// up to the end chunk but the picture data, which libpng streams, must fit into what the file
+// holds after its header. A file cut short inside its picture data passes, and decodes with a
+// warning.
+bool PngChunksFitTheFile(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    const std::int64_t size = st.st_size;
+    std::int64_t at = 8; // past the signature
+    unsigned char header[8];
+    while (at + 8 <= size && pread(fd, header, 8, off_t(at)) == 8) {
+        const std::int64_t length =
+            std::int64_t(header[0]) << 24 | header[1] << 16 | header[2] << 8 | header[3];
+        if (std::memcmp(header + 4, "IEND", 4) == 0) break; // libpng reads no further
+        if (std::memcmp(header + 4, "IDAT", 4) != 0 && length > size - (at + 8)) return false;
+        at += 12 + length; // length, type, data and CRC
+    }
+    return true;
+}
+
 // A reader over the open file that uses only the named format's handler.
 class Reader
 {
@@ -81,6 +107,7 @@ public:
     Reader(int fd, ImageFormat format)
     {
         const char* name = QtNameOf(format);
+        if (format == IMG_FORMAT_PNG && !PngChunksFitTheFile(fd)) return;
         if (!name || !mFile.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return;
         mReader.setDevice(&mFile);
         mReader.setFormat(name);
