@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The same picture jobs through verbelo-cli, libvips (vips), ImageMagick (convert) and
-# GraphicsMagick (gm), each at one thread and at all threads, timed side by side in one run:
-# the median of RUNS runs (default 5) per cell, JPEG output at quality 90 with 4:2:0 chroma for
-# every tool. Prints the table of medians and of ratios to verbelo-cli, writes it to
-# bench/RESULTS.md, and reports verbelo-cli's peak memory for one 2560 × 1600 picture.
+# GraphicsMagick (gm), at one thread and at all threads, timed side by side in one run: every
+# round runs each tool once, in turn, and a cell is the median of RUNS rounds (default 5). JPEG
+# output at quality 90 with 4:2:0 chroma and without Huffman optimisation for every tool. In the
+# batch rows every process of a peer has one thread and the peers run one process per core;
+# verbelo-cli runs its own jobs. Prints the table of medians and of ratios (verbelo-cli's time
+# over the peer's: below 1, verbelo-cli is faster), writes it to bench/RESULTS.md, then the
+# whole-process figures: start-up, decode + encode beside djpeg | cjpeg, peak memory per job,
+# and the thumbnail job beside vipsthumbnail and gm.
 #
 # The peers get the work our fixed-point code does: the tone curve as the same three 256-entry
 # tables (made by verbelo-cli itself on an identity ramp), saturation as the matrix
@@ -18,7 +22,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cli="$build/src/cli/verbelo-cli"
 sample="$build/src/cli/verbelo-sample"
 RUNS="${RUNS:-5}"
-BATCH="${BATCH:-50}"
+BATCH="${BATCH:-10}"
+THUMBS="${THUMBS:-50}"
 cores="$(nproc)"
 results="$root/bench/RESULTS.md"
 
@@ -84,23 +89,23 @@ printf '3 3 4 0\n1 2 1\n0 0 0\n-1 -2 -1\n' >"$work/edges.mat"
 
 # --- the jobs --------------------------------------------------------------------------------
 jpg_vips='[Q=90,subsample-mode=on,strip]'
-jpg_im=(-quality 90 -sampling-factor 4:2:0)
-jpg_gm=(-quality 90 -sampling-factor 2x2)
+jpg_im=(-quality 90 -sampling-factor 4:2:0 -define jpeg:optimize-coding=false)
+jpg_gm=(-quality 90 -sampling-factor 2x2 -define jpeg:optimize-coding=false)
 half="$((width / 2)),$((height / 2)),-1,-1;"
 
 # job tool input output: runs one job once; "skip" when the tool has no such operation.
 run_job() {
   local job="$1" tool="$2" in="$3" out="$4"
   case "$tool:$job" in
-    verbelo:tone) "$cli" --no-limits "${tone_opts[@]}" --output "$out" "$in" ;;
-    verbelo:saturation) "$cli" --no-limits --saturation 150 --output "$out" "$in" ;;
-    verbelo:blur) "$cli" --no-limits --ops "0,0,-2,-2;" --output "$out" "$in" ;;
-    verbelo:sharpen) "$cli" --no-limits --ops "0,0,-3,-3;" --output "$out" "$in" ;;
-    verbelo:edges) "$cli" --no-limits --ops "0,0,-4,-4;" --output "$out" "$in" ;;
-    verbelo:turn) "$cli" --no-limits --flip-rotate 4 --output "$out" "$in" ;;
-    verbelo:flip) "$cli" --no-limits --flip-rotate 1 --output "$out" "$in" ;;
-    verbelo:half) "$cli" --no-limits --ops "$half" --output "$out" "$in" ;;
-    verbelo:recode) "$cli" --no-limits --output "$out" "$in" ;;
+    verbelo:tone) "$cli" "${ours[@]}" "${tone_opts[@]}" --output "$out" "$in" ;;
+    verbelo:saturation) "$cli" "${ours[@]}" --saturation 150 --output "$out" "$in" ;;
+    verbelo:blur) "$cli" "${ours[@]}" --ops "0,0,-2,-2;" --output "$out" "$in" ;;
+    verbelo:sharpen) "$cli" "${ours[@]}" --ops "0,0,-3,-3;" --output "$out" "$in" ;;
+    verbelo:edges) "$cli" "${ours[@]}" --ops "0,0,-4,-4;" --output "$out" "$in" ;;
+    verbelo:turn) "$cli" "${ours[@]}" --flip-rotate 4 --output "$out" "$in" ;;
+    verbelo:flip) "$cli" "${ours[@]}" --flip-rotate 1 --output "$out" "$in" ;;
+    verbelo:half) "$cli" "${ours[@]}" --ops "$half" --output "$out" "$in" ;;
+    verbelo:recode) "$cli" "${ours[@]}" --output "$out" "$in" ;;
     vips:tone) vips maplut "$in" "$out$jpg_vips" "$work/tone.png" ;;
     vips:saturation) vips recomb "$in" "$out$jpg_vips" "$work/saturate.mat" ;;
     vips:blur) vips convsep "$in" "$out$jpg_vips" "$work/gauss.mat" --precision integer ;;
@@ -132,11 +137,12 @@ run_job() {
   esac
 }
 
-# The batch: one tone change on every photo of the batch folder, `jobs` at a time.
+# The batch: one tone change on every photo of the batch folder, `jobs` at a time; a peer's
+# processes have one thread each.
 run_batch() {
   local tool="$1" jobs="$2" out="$3"
   if [ "$tool" = verbelo ]; then
-    "$cli" --no-limits --jobs "$jobs" "${batch_opts[@]}" --output-dir "$out" "$work"/batch/*.jpg
+    "$cli" "${ours[@]}" --jobs "$jobs" "${batch_opts[@]}" --output-dir "$out" "$work"/batch/*.jpg
     return
   fi
   case "$tool" in
@@ -147,13 +153,14 @@ run_batch() {
   export -f run_peer_batch_one
   export im work jpg_vips
   printf '%s\n' "$work"/batch/*.jpg |
-    xargs -P "$jobs" -I{} bash -c 'run_peer_batch_one "$0" "$1" "$2"' "$tool" {} "$out"
+    with_threads 1 xargs -P "$jobs" -I{} bash -c 'run_peer_batch_one "$0" "$1" "$2"' "$tool" {} "$out"
 }
 run_peer_batch_one() {
   local tool="$1" in="$2" out="$3/$(basename "$2")"
   case "$tool" in
     vips) vips maplut "$in" "$out$jpg_vips" "$work/batch.png" ;;
-    im) "$im" "$in" "$work/batch.png" -interpolate Integer -clut -quality 90 -sampling-factor 4:2:0 "$out" ;;
+    im) "$im" "$in" "$work/batch.png" -interpolate Integer -clut -quality 90 -sampling-factor 4:2:0 \
+      -define jpeg:optimize-coding=false "$out" ;;
   esac
 }
 
@@ -163,21 +170,48 @@ with_threads() {
   VIPS_CONCURRENCY="$n" MAGICK_THREAD_LIMIT="$n" OMP_NUM_THREADS="$n" "$@"
 }
 
-# Median wall time in seconds of RUNS runs of the command, or "-" when the tool has no such
-# job and "fail" when it fails.
-median_of() {
-  local samples=() start end status
+# One timed run of the command: its wall time in microseconds, "-" when the tool has no such
+# job, "fail" when it fails.
+time_once() {
+  local start end status
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  start="$(date +%s%N)"
+  "$@" >/dev/null 2>"$work/err"
+  status=$?
+  end="$(date +%s%N)"
+  if [ "$status" = 99 ]; then echo "-"; return; fi
+  if [ "$status" != 0 ]; then echo "fail"; sed 's/^/    /' "$work/err" | head -3 >&2; return; fi
+  echo "$(((end - start) / 1000))"
+}
+
+# The median in seconds of microsecond samples, or the first non-number among them.
+median_s() {
+  local v
+  for v in "$@"; do [[ "$v" =~ ^[0-9]+$ ]] || { echo "$v"; return; }; done
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] / 1e6 }'
+}
+
+# cell_medians threads command...: RUNS rounds of the command for each tool in turn (the tool
+# in place of the word TOOL), then each tool's median; into the array `medians`.
+cell_medians() {
+  local t="$1"; shift
+  local -A samples=()
+  local r tool arg command
   for ((r = 0; r < RUNS; r++)); do
-    rm -rf "$work/out" && mkdir -p "$work/out"
-    start="$(date +%s%N)"
-    "$@" >/dev/null 2>"$work/err"
-    status=$?
-    end="$(date +%s%N)"
-    if [ "$status" = 99 ]; then echo "-"; return; fi
-    if [ "$status" != 0 ]; then echo "fail"; sed 's/^/    /' "$work/err" | head -3 >&2; return; fi
-    samples+=("$(((end - start) / 1000))")
+    for tool in "${tools[@]}"; do
+      if [ "$tool" = im ] && ! have "$im"; then samples[$tool]+=" -"; continue; fi
+      if [ "$tool" != verbelo ] && [ "$tool" != im ] && ! have "$tool"; then samples[$tool]+=" -"; continue; fi
+      command=()
+      for arg in "$@"; do [ "$arg" = TOOL ] && command+=("$tool") || command+=("$arg"); done
+      ours=(--no-limits --threads "$t")
+      samples[$tool]+=" $(with_threads "$t" time_once "${command[@]}")"
+    done
   done
-  printf '%s\n' "${samples[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", v[int((NR + 1) / 2)] / 1e6 }'
+  medians=()
+  for tool in "${tools[@]}"; do
+    # shellcheck disable=SC2086
+    medians+=("$(median_s ${samples[$tool]})")
+  done
 }
 
 tools=(verbelo vips im gm)
@@ -194,7 +228,7 @@ add_row() { # label threads medians...
   for m in "${medians[@]}"; do line+=" $m |"; done
   for m in "${medians[@]:1}"; do
     if [[ "$m" =~ ^[0-9.]+$ && "${medians[0]}" =~ ^[0-9.]+$ ]]; then
-      ratio="$(awk -v a="$m" -v b="${medians[0]}" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')"
+      ratio="$(awk -v a="${medians[0]}" -v b="$m" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')"
     else
       ratio="-"
     fi
@@ -204,53 +238,106 @@ add_row() { # label threads medians...
   echo "$line"
 }
 
-header="| job | threads | verbelo-cli s | vips s | convert s | gm s | vips / verbelo | convert / verbelo | gm / verbelo |"
+header="| job | threads | verbelo-cli s | vips s | convert s | gm s | verbelo / vips | verbelo / convert | verbelo / gm |"
 rule="|---|---|---|---|---|---|---|---|---|"
 echo "Picture: $(basename "$picture") (${width} × ${height}); batch: $BATCH photos; median of $RUNS runs; $cores cores"
 echo "$header"
 echo "$rule"
 for t in 1 "$cores"; do
   for i in "${!jobs[@]}"; do
-    medians=()
-    for tool in "${tools[@]}"; do
-      if [ "$tool" = im ] && ! have "$im"; then medians+=("-"); continue; fi
-      if [ "$tool" != verbelo ] && [ "$tool" != im ] && ! have "$tool"; then medians+=("-"); continue; fi
-      medians+=("$(median_of with_threads "$t" run_job "${jobs[$i]}" "$tool" "$picture" "$work/out/result.jpg")")
-    done
+    cell_medians "$t" run_job "${jobs[$i]}" TOOL "$picture" "$work/out/result.jpg"
     add_row "${labels[$i]}" "$t" "${medians[@]}"
   done
-  medians=()
-  for tool in "${tools[@]}"; do
-    medians+=("$(median_of with_threads "$t" run_batch "$tool" "$t" "$work/out")")
-  done
+  cell_medians "$t" run_batch TOOL "$t" "$work/out"
   add_row "$BATCH photos, brightness 120" "$t" "${medians[@]}"
 done
 
-# Peak memory of one picture: the tone job at full size.
-rss_kb="$(/usr/bin/time -v "$cli" --no-limits "${tone_opts[@]}" --output "$work/rss.jpg" "$picture" 2>&1 >/dev/null |
-  awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')"
+# --- whole-process figures ----------------------------------------------------------------
+figures=()
+figure() { figures+=("$1"); echo "$1"; }
+verdict() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b) ? "met" : "MISSED" }'; }
+
+# Start-up: an 8 × 8 picture without an edit, median of 21 runs.
+vips black "$work/tiny.v" 8 8 --bands 3 && vips copy "$work/tiny.v" "$work/tiny.jpg"
+startup=()
+for ((r = 0; r < 21; r++)); do startup+=("$(time_once "$cli" --output-dir "$work/out" "$work/tiny.jpg")"); done
+startup_s="$(median_s "${startup[@]}")"
+figure "start-up, an 8 × 8 picture without an edit: ${startup_s} s (goal under 0.015 s): $(verdict "$startup_s" 0.015)"
+
+# Decode + encode of the photo, as processes, beside djpeg | cjpeg at the same quality.
+if have djpeg && have cjpeg; then
+  ours_s=() codec_s=()
+  for ((r = 0; r < RUNS; r++)); do
+    ours_s+=("$(time_once "$cli" --no-limits --threads 1 --output "$work/out/r.jpg" "$picture")")
+    codec_s+=("$(time_once bash -c "djpeg '$picture' | cjpeg -quality 90 >'$work/out/c.jpg'")")
+  done
+  a="$(median_s "${ours_s[@]}")" b="$(median_s "${codec_s[@]}")"
+  ratio="$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+  figure "decode + encode as processes: verbelo-cli ${a} s, djpeg | cjpeg ${b} s: ${ratio} × (goal within 1.6 ×): $(verdict "$ratio" 1.6)"
+fi
+
+# Peak memory of one picture per job, against the picture's own bytes.
 picture_mb="$(awk -v w="$width" -v h="$height" 'BEGIN { printf "%.1f", w * h * 4 / 1048576 }')"
-goal_mb="$(awk -v p="$picture_mb" 'BEGIN { printf "%.1f", 3 * p + 40 }')"
-rss_mb="$(awk -v k="${rss_kb:-0}" 'BEGIN { printf "%.1f", k / 1024 }')"
-memory="verbelo-cli peak memory, tone job on one ${width} × ${height} picture (${picture_mb} MiB of pixels): ${rss_mb} MiB (goal: under 3 × ${picture_mb} + 40 = ${goal_mb} MiB)"
-echo
-echo "$memory"
+peak_mb() {
+  /usr/bin/time -v "$cli" --no-limits "$@" --output "$work/out/rss.jpg" "$picture" 2>&1 >/dev/null |
+    awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); printf "%.1f", $2 / 1024 }'
+}
+memory_job() { # label factor options...
+  local label="$1" factor="$2"; shift 2
+  rm -f "$work/out/rss.jpg"
+  local mb goal
+  mb="$(peak_mb "$@")"
+  goal="$(awk -v p="$picture_mb" -v f="$factor" 'BEGIN { printf "%.1f", f * p + 20 }')"
+  figure "peak memory, ${label}: ${mb} MiB (goal under ${factor} × ${picture_mb} + 20 = ${goal} MiB): $(verdict "$mb" "$goal")"
+}
+memory_job "tone curve" 1.25 "${tone_opts[@]}"
+memory_job "crop to half" 1.25 --ops "$half"
+memory_job "decode + encode" 1.25
+memory_job "unsharp mask" 2 --ops "0,0,-3,-3;"
+memory_job "quarter turn" 2 --flip-rotate 4
+
+# Thumbnails: THUMBS photos fitted into 76 × 76, one job, beside vipsthumbnail as one process
+# and gm once per file.
+mkdir -p "$work/thumbs"
+for ((i = 0; i < THUMBS; i++)); do
+  cp "${sources[$((i % ${#sources[@]}))]}" "$work/thumbs/photo-$i.jpg"
+done
+thumbs=() thumbs_vips=() thumbs_gm=()
+for ((r = 0; r < RUNS; r++)); do
+  thumbs+=("$(time_once "$cli" --fit 76x76 --jobs 1 --threads 1 --output-dir "$work/out" "$work"/thumbs/*.jpg)")
+  if have vipsthumbnail; then
+    thumbs_vips+=("$(with_threads 1 time_once vipsthumbnail -s 76x76 -o "$work/out/%s.jpg[Q=90]" "$work"/thumbs/*.jpg)")
+  fi
+  if have gm; then
+    thumbs_gm+=("$(with_threads 1 time_once bash -c 'for f in "$@"; do gm convert -size 152x152 "$f" -thumbnail 76x76 -quality 90 "$0/$(basename "$f")" || exit 1; done' "$work/out" "$work"/thumbs/*.jpg)")
+  fi
+done
+a="$(median_s "${thumbs[@]}")"
+line="--fit 76x76 on $THUMBS photos, one job: verbelo-cli ${a} s"
+for peer in vips gm; do
+  name="thumbs_$peer[@]"
+  [ -n "${!name:-}" ] || continue
+  b="$(median_s "${!name}")"
+  ratio="$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
+  line+=", $([ "$peer" = vips ] && echo vipsthumbnail || echo "gm per file") ${b} s (${ratio} ×: $(verdict "$ratio" 1))"
+done
+figure "$line (goal: below 1 × each)"
 
 {
   echo "# verbelo-cli beside other tools"
   echo
   echo "Written by \`bench/compare-tools.sh\` (\`make bench\`); the last run on $(uname -m), $cores cores."
-  echo "Picture: $(basename "$picture") (${width} × ${height}); batch: $BATCH copies of the shared photos;"
-  echo "median wall time of $RUNS runs in seconds, JPEG written at quality 90, 4:2:0, by every tool."
-  echo "\"-\": the tool has no command doing the same work. Ratios above 1: verbelo-cli is faster."
+  echo "Picture: $(basename "$picture") (${width} × ${height}); batch: the same $BATCH photos for every tool;"
+  echo "median wall time of $RUNS interleaved rounds in seconds, JPEG written at quality 90, 4:2:0,"
+  echo "without Huffman optimisation, by every tool; in the batch rows each peer process has one thread."
+  echo "\"-\": the tool has no command doing the same work. Ratios below 1: verbelo-cli is faster."
   echo
   echo "$header"
   echo "$rule"
   printf '%s\n' "${rows[@]}"
   echo
-  echo "$memory."
-  echo
-  echo "Goal: verbelo-cli the fastest of the four on every single-picture job at one thread, and"
-  echo "on the batch at all threads."
+  printf '%s.\n\n' "${figures[@]}"
+  echo "Goal: verbelo-cli faster than each peer (ratio below 1) on every job, one picture at one"
+  echo "thread and a batch at all threads."
 } >"$results"
 echo "Table written to $results"

@@ -68,6 +68,17 @@ const Option kOptions[] = {
      [](CliOptions& o, const std::string& v) {
          return parseInt(v, o.jobs) && o.jobs >= 1 && o.jobs <= kMaxJobs;
      }},
+    {"threads", "N",
+     "threads that share the rows of the pictures being worked on, 1..256\n"
+     "                        (default: one per core)",
+     [](CliOptions& o, const std::string& v) {
+         return parseInt(v, o.threads) && o.threads >= 1 && o.threads <= kMaxJobs;
+     }},
+    {"fit", "WxH",
+     "decode each picture into a box of W x H pixels, keeping its shape, then\n"
+     "                        edit and save it (e.g. 76x76 for thumbnails); the operations' sizes\n"
+     "                        are then those of the fitted picture",
+     [](CliOptions& o, const std::string& v) { return parseBox(v, o.fit); }},
     {"memory", "SIZE",
      "memory for all pictures at once, in bytes or with K, M or G\n"
      "                        (default: half of the machine's); a picture waits until its\n"

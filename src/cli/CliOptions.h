@@ -7,6 +7,7 @@
 #pragma once
 
 #include "pipeline/LuStdSettings.h"
+#include "platform/graphics/Geometry.h"
 
 #include <cstdint>
 #include <string>
@@ -27,6 +28,8 @@ struct CliOptions
     bool strict = false;               // a picture read from damaged data counts as failed
     std::uint64_t memory = 0;          // all pictures at once, in bytes; 0 is half the machine's
     int jobs = 0;                      // files in parallel; 0 is one per core
+    int threads = 0;                   // threads on one picture's rows; 0 is one per core
+    Osp::Graphics::Dimension fit;      // --fit: each picture decoded into this box; 0 x 0 none
 };
 
 enum class ParseOutcome

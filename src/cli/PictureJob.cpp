@@ -58,15 +58,22 @@ std::string notOpenedBecause(const String& path)
     return kBeyondLimits;
 }
 
-// Runs on a task thread: the whole picture in the working format, upright, and the decoder's
-// warning when it read damaged data.
-result decodeFullSize(const String& path, BitmapPixelFormat format, Bitmap*& out,
-                      std::string& warning)
+// Runs on a task thread: the picture in the working format, upright, whole or fitted into
+// `box` (when it is not 0 x 0) by the decoder's scaled decode, and the decoder's warning when it
+// read damaged data.
+result decodePicture(const String& path, BitmapPixelFormat format, const Dimension& box,
+                     Bitmap*& out, std::string& warning)
 {
     Osp::Media::Image image;
     result r = image.Construct();
     if (IsFailed(r)) return r;
-    Bitmap* picture = image.DecodeN(path, format);
+    // An RGB565 picture comes out as the file holds it and is turned afterwards: a box for the
+    // upright picture is turned with it.
+    Dimension fit = box;
+    if (format == BITMAP_PIXEL_FORMAT_RGB565 && orientationFromMetaData(path) >= 5)
+        std::swap(fit.width, fit.height);
+    Bitmap* picture = fit.width > 0 ? image.DecodeN(path, format, fit.width, fit.height)
+                                    : image.DecodeN(path, format);
     if (picture) warning = Osp::Media::GetLastDecodeWarning().ToUtf8();
     if (picture && format == BITMAP_PIXEL_FORMAT_RGB565)
         picture = correctOrientation565(picture, path);
@@ -137,8 +144,8 @@ PictureJob::PictureJob(const JobPlan& plan, MemoryBudget& budget, Listener& list
 
 PictureJob::~PictureJob()
 {
-    // The worker finishes the request in hand (which may read mRebuilt) and the task its
-    // function (which may read mResult) before the pictures go.
+    // The worker finishes the request in hand and the task its function (which may read
+    // mResult) before the pictures go.
     mWorker.reset();
     mTask.reset();
     mBudget.withdraw(*this);
@@ -182,7 +189,7 @@ void PictureJob::begin()
     if (mOutput.IsEmpty()) return fail("no free output file name");
     if (!Osp::Io::File::IsFileExist(mPicturePath)) return fail("not found");
     mWarning.clear();
-    if (!mPlan.noLimits && !supportedImgAt(mPicturePath))
+    if (!mPlan.noLimits && mPlan.fit.width <= 0 && !supportedImgAt(mPicturePath))
         return fail(notOpenedBecause(mPicturePath));
     mNeed = bytesForEdit(decodedSizeOf(mPicturePath, mPlan), mPlan);
     // Waiting would never end for a picture that alone needs more than all of the budget.
@@ -215,12 +222,14 @@ void PictureJob::reserveAndDecode()
 
 void PictureJob::decode()
 {
-    if (!mPlan.noLimits) return rebuild(nullptr);
+    // At the editor's working size the worker's load decodes, as the editor's does.
+    if (!mPlan.noLimits && mPlan.fit.width <= 0) return rebuild(nullptr);
     const String path = mPicturePath;
     const auto format = BitmapPixelFormat(mPlan.record.mPixelFormat);
+    const Dimension box = mPlan.fit;
     std::string& warning = mWarning;
-    runTask([path, format,
-             &warning](Bitmap*& out) { return decodeFullSize(path, format, out, warning); },
+    runTask([path, format, box,
+             &warning](Bitmap*& out) { return decodePicture(path, format, box, out, warning); },
             Stage::Decoding);
 }
 
@@ -244,20 +253,20 @@ void PictureJob::rebuild(Bitmap* decoded)
 
 void PictureJob::adjust(Bitmap* rebuilt)
 {
-    mRebuilt.reset(rebuilt);
-    Bitmap* display = getCopy(*mRebuilt);
-    if (!display) return fail(kOutOfMemory);
+    // With every adjustment neutral the rebuilt picture is the adjusted one. Otherwise the
+    // adjustments run on it in place: each pixel is read before it is written, and the tables of
+    // automatic levels and white balance are made before the pass, so no copy is needed.
+    if (adjustmentIDs(mPlan.record) == 0) return save(rebuilt);
     LuFilterSettings request;
     request.mFilterIds = kImmediateSteps;
-    request.mSrcBmp = mRebuilt.get();
-    request.mDstBmp = display;
+    request.mSrcBmp = rebuilt;
+    request.mDstBmp = rebuilt;
     copyAdjustments(mPlan.record, request);
     post(request, Stage::Adjusting);
 }
 
 void PictureJob::save(Bitmap* adjusted)
 {
-    mRebuilt.reset();
     // The worker's save, as the editor's, moves on to the next free name; exactly one name
     // and PNG are written here. The task writes the name it used into mOutput, which nothing
     // else touches until its answer. A JPEG takes the metadata of the picture's file (the
@@ -404,7 +413,6 @@ void PictureJob::fail(const std::string& message)
 
 void PictureJob::finish(const JobOutcome& outcome)
 {
-    mRebuilt.reset();
     mResult.reset();
     mStage = Stage::Idle;
     mBudget.withdraw(*this);

@@ -37,8 +37,9 @@ struct JobPlan
     bool noLimits = false;
     bool exactOutput = false;               // --output: that name or none, never the next free one
     std::uint64_t memoryBytes = UINT64_MAX; // the run's budget for all pictures at once
-    bool strict = false;        // a picture read from damaged data fails instead of being saved
-    bool stripMetadata = false; // a JPEG leaves out the picture's metadata instead of keeping it
+    bool strict = false;          // a picture read from damaged data fails instead of being saved
+    bool stripMetadata = false;   // a JPEG leaves out the picture's metadata instead of keeping it
+    Osp::Graphics::Dimension fit; // decoded into this box (0 x 0: at the working or full size)
 };
 
 struct JobOutcome
@@ -117,8 +118,7 @@ private:
     std::uint64_t mReserved = 0; // of those, held now
     std::unique_ptr<LuFunctions::LuFilterProcessor> mWorker;
     std::unique_ptr<BackgroundTask> mTask;
-    std::unique_ptr<Osp::Graphics::Bitmap> mRebuilt; // the source of the immediate filters
-    std::unique_ptr<Osp::Graphics::Bitmap> mResult;  // being written as PNG
+    std::unique_ptr<Osp::Graphics::Bitmap> mResult; // being written as PNG
     Stage mStage = Stage::Idle;
     bool mStopping = false;
     std::string mPicture;

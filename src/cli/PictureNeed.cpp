@@ -14,6 +14,9 @@ Dimension decodedSizeOf(const Osp::Base::String& path, const JobPlan& plan)
 {
     const Dimension d = LuFunctions::dimFromMetaDataOrientationAware(path);
     if (d.width <= 0 || d.height <= 0) return Dimension(0, 0);
+    // A fitted picture has neither side larger than the box's.
+    if (plan.fit.width > 0)
+        return Dimension(std::min(d.width, plan.fit.width), std::min(d.height, plan.fit.height));
     if (plan.noLimits) return d;
     const std::uint64_t limit =
         plan.record.mPixelFormat == Osp::Graphics::BITMAP_PIXEL_FORMAT_RGB565

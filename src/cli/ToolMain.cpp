@@ -5,13 +5,13 @@
 #include "cli/CliOptions.h"
 #include "cli/ProgressLine.h"
 
+#include "imaging/RowBands.h"
 #include "platform/base/ArrayList.h"
 #include "platform/content/ContentManager.h"
 #include "platform/io/VirtualFolders.h"
 
 #include "VerbeloVersion.h"
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -89,6 +89,9 @@ int runTool(int argc, char** argv)
     run.plan.memoryBytes = options.memory > 0 ? options.memory : defaultMemory();
     run.plan.strict = options.strict;
     run.plan.stripMetadata = options.stripMetadata;
+    run.plan.fit = options.fit;
+    // The helpers beside each picture's own worker share the rows of whatever runs.
+    if (options.threads > 0) LuFunctions::setBandHelpers(options.threads - 1);
     run.target = OutputTarget{options.output, options.outputDir, options.png};
     run.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     run.showProgress = ProgressLine::standardErrorIsTerminal();
@@ -105,10 +108,6 @@ int runTool(int argc, char** argv)
             return EXIT_SOME_FAILED;
         }
     }
-
-    // Over the file size limit a write then fails with EFBIG, which names the cause, instead of
-    // the signal ending the run.
-    std::signal(SIGXFSZ, SIG_IGN);
 
     // The tool works on real paths and keeps away from the editor's state: its registry,
     // content database and texts live in memory, so a run leaves nothing behind, even when

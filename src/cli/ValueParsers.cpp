@@ -35,6 +35,18 @@ bool parseInt(const std::string& text, int& out)
     return true;
 }
 
+bool parseBox(const std::string& text, Osp::Graphics::Dimension& out)
+{
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) return false;
+    constexpr int kLargestSide = 65535;
+    if (w < 1 || h < 1 || w > kLargestSide || h > kLargestSide) return false;
+    out = Osp::Graphics::Dimension(w, h);
+    return true;
+}
+
 bool parseByteSize(const std::string& text, std::uint64_t& out)
 {
     struct Unit

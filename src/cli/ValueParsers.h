@@ -17,6 +17,9 @@ bool parseInt(const std::string& text, int& out);
 
 // A count of bytes: decimal digits with an optional K, M or G (powers of 1024), at least 1 and
 // within 64 bits.
+// "WxH" (or "WXH"): both sides 1..65535.
+bool parseBox(const std::string& text, Osp::Graphics::Dimension& out);
+
 bool parseByteSize(const std::string& text, std::uint64_t& out);
 
 // An adjustment value, 0..200.

@@ -11,6 +11,7 @@
 
 using namespace LuCli;
 using LuFunctions::LuStdSettings;
+using Osp::Graphics::Dimension;
 using Osp::Graphics::Rectangle;
 
 namespace {
@@ -75,6 +76,10 @@ TEST(CliOptions, AcceptsBothFormsOfEveryOption)
         {{"--ops=0,0,-3,-3;0,0,-4,-4;", "a.jpg"},
          [](auto& o) { return entries(o.record).size() == 2; }},
         {{"--ops", "funSTDSETIRRV", "a.jpg"}, [](auto& o) { return entries(o.record).empty(); }},
+        {{"--threads=1", "--fit", "76x40", "a.jpg"},
+         [](auto& o) { return o.threads == 1 && o.fit == Dimension(76, 40); }},
+        {{"--fit=65535X1", "a.jpg"}, [](auto& o) { return o.fit == Dimension(65535, 1); }},
+        {{"a.jpg"}, [](auto& o) { return o.threads == 0 && o.fit == Dimension(0, 0); }},
     };
     for (const Case& c : cases) {
         CliOptions o;
@@ -108,6 +113,13 @@ TEST(CliOptions, RefusesBadFormsAsUsageErrors)
         {{"--memory", "-1M", "a.jpg"}, "--memory"},
         {{"--memory", "17179869184G", "a.jpg"}, "--memory"},
         {{"--jobs=257", "a.jpg"}, "--jobs"},
+        {{"--threads", "0", "a.jpg"}, "--threads"},
+        {{"--fit", "76", "a.jpg"}, "--fit"},
+        {{"--fit", "0x76", "a.jpg"}, "--fit"},
+        {{"--fit", "76x", "a.jpg"}, "--fit"},
+        {{"--fit", "76x-1", "a.jpg"}, "--fit"},
+        {{"--fit", "65536x10", "a.jpg"}, "--fit"},
+        {{"--fit", "7 6x76", "a.jpg"}, "--fit"},
         {{"--negative=1", "a.jpg"}, "takes no value"},
         {{"--bogus", "a.jpg"}, "unknown option --bogus"},
         {{"--bogus=3", "a.jpg"}, "unknown option --bogus"},

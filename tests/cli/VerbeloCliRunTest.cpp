@@ -16,6 +16,7 @@
 #include "support/RealPaths.h"
 #include "support/TempDir.h"
 #include "support/TestBitmaps.h"
+#include "support/TestData.h"
 
 #include <QImage>
 #include <QProcess>
@@ -290,4 +291,54 @@ TEST_F(VerbeloCliRun, UsageErrorsAndHelp)
     const ToolRun help = runTool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: verbelo-cli"), std::string::npos);
+}
+
+// --fit decodes into the box as the browser's icons are decoded, upright, in both formats, and
+// the edit then works on the fitted picture.
+TEST_F(VerbeloCliRun, FitDecodesIntoTheBoxThenEdits)
+{
+    REQUIRE_TESTDATA();
+    struct Case
+    {
+        const char* picture;
+        const char* format;
+        const char* box;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"photos/Autumn-2560x1600.jpg", "argb8888", "76x76", {76, 48}},
+        {"photos/Honeywave-1080x1920.jpg", "argb8888", "76x76", {43, 76}},
+        {"photos/Honeywave-1080x1920.jpg", "rgb565", "76x76", {43, 76}},
+        // Stored turned: the box holds the upright picture.
+        {"exif-orientation/Landscape_6.jpg", "argb8888", "60x76", {60, 40}},
+        {"exif-orientation/Landscape_6.jpg", "rgb565", "60x76", {60, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.picture) + " " + c.format);
+        const std::string picture = TestData::Path(c.picture);
+        const std::string out = dir.file("fit.png");
+        fs::remove(out);
+        ToolRun run =
+            runTool({"--fit", c.box, "--format", c.format, "--png", "--output", out, picture});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const QImage png(QString::fromStdString(out), "PNG");
+        ASSERT_EQ(png.size(), c.size);
+        if (std::string(c.format) == "argb8888") {
+            Osp::Media::Image image;
+            image.Construct();
+            std::unique_ptr<Bitmap> icon(image.DecodeN(
+                picture.c_str(), BITMAP_PIXEL_FORMAT_ARGB8888, c.size.width(), c.size.height()));
+            ASSERT_TRUE(icon);
+            const auto want = wordsOf(*icon);
+            const auto got = wordsOf(png);
+            ASSERT_EQ(want.size(), got.size());
+            EXPECT_SAME_PIXELS(want.data(), got.data(), c.size.width(), c.size.height(), 32);
+        }
+        // A crop in the fitted picture's pixels.
+        fs::remove(out);
+        run = runTool({"--fit", c.box, "--format", c.format, "--ops", "0,0,20,10;", "--png",
+                       "--output", out, picture});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(QImage(QString::fromStdString(out), "PNG").size(), QSize(20, 10));
+    }
 }
