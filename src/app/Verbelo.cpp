@@ -2,6 +2,7 @@
 
 #include "app/LuFormNames.h"
 #include "app/LuFormSwitcher.h"
+#include "app/VerbeloKeys.h"
 #include "forms/LuFileForm.h"
 #include "forms/LuStdForm.h"
 #include "forms/LuWebForm.h"
@@ -102,6 +103,7 @@ Form* Verbelo::getFormPtr(const String& name)
 
 bool Verbelo::OnAppInitializing(App::AppRegistry& reg)
 {
+    VerbeloKeys::Register();
     bool useHiCol = getUseHiCol();
     LuFileForm::loadSettings(reg);
     LuStdForm::loadSettings(reg);

@@ -225,6 +225,10 @@ public:
     void OnTimerExpired(Osp::Base::Runtime::Timer& timer) override;
     // Busy on or off, set explicitly: the controls, soft keys and the wait animation follow.
     void toggleProgress(bool on);
+    // Before and after: while on, the screen shows the working picture without its immediate
+    // adjustments, in the same view, whenever it is not with the worker (not busy). Nothing is
+    // recomputed or stored; off shows the edit again.
+    void showOriginal(bool on);
 
     // What a person sees, for tests.
     const Osp::Graphics::Bitmap* getDisplayBmp() const { return mBmpDisplay; }
@@ -351,6 +355,8 @@ private:
     // LuStdFormDrawing.cpp
     // The histogram image of mBmpDisplay, made when missing; false when it cannot be made.
     bool makeOverlayBmp();
+    // A draw now shows mBmpOrg in place of mBmpDisplay (showOriginal).
+    bool isShowingOriginal() const;
     // Opens the question a draw found pending (mIdOpenPendingQuestion); one per event, and
     // none while the popup shows something else.
     void openPendingQuestion();
@@ -383,6 +389,7 @@ private:
     bool mBusy = false;
     signed char mActiveFilterUI = -1;
     bool mShowControls = true;
+    bool mShowOriginal = false;
     Osp::Graphics::Bitmap* mBmpOverlay = nullptr;
     Osp::Base::Runtime::Timer* mOverlayTimer = nullptr;
     Osp::Graphics::Bitmap* mScreenCache[2] = {nullptr, nullptr};

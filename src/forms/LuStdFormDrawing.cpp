@@ -1,6 +1,7 @@
-// How the editor paints itself: the visible part of the picture scaled over the form, the crop
-// frame, a copy of the drawn screen per orientation for the busy draws, the information overlay,
-// and the wait animation with the busy state around it.
+// How the editor paints itself: the visible part of the picture scaled over the form (or of the
+// unadjusted picture, held for before and after), the crop frame, a copy of the drawn screen per
+// orientation for the busy draws, the information overlay, and the wait animation with the busy
+// state around it.
 #include "forms/LuStdForm.h"
 
 #include "imaging/Bitmaps.h"
@@ -170,12 +171,12 @@ result LuStdForm::OnDraw()
     if (v.width <= 0 || v.height <= 0) return Base::E_SUCCESS;
     const double s = double(bounds.width) / v.width;
     const Mapping m = mapView(v, d, bounds, s);
+    const Bitmap& shown = isShowingOriginal() ? *mBmpOrg : *mBmpDisplay;
 
     // The margins around a small picture show black, never an earlier frame.
     canvas->SetBackgroundColor(Color::COLOR_BLACK);
     canvas->Clear();
-    if (m.source.width > 0 && m.source.height > 0)
-        canvas->DrawBitmap(m.target, *mBmpDisplay, m.source);
+    if (m.source.width > 0 && m.source.height > 0) canvas->DrawBitmap(m.target, shown, m.source);
 
     if (mCropMode) {
         // The frame in screen pixels: its corner rounded and taken relative to the drawn part's
@@ -191,8 +192,10 @@ result LuStdForm::OnDraw()
             mCropScreenRect = invalidRect;
     }
 
-    // The copy holds the picture and the crop frame, not the overlay.
-    keepScreen(mScreenCache[o], *canvas, Rectangle(0, 0, bounds.width, bounds.height));
+    // The copy holds the picture and the crop frame, not the overlay; it is always of the edit,
+    // so a busy draw never shows the unadjusted picture.
+    if (&shown == mBmpDisplay)
+        keepScreen(mScreenCache[o], *canvas, Rectangle(0, 0, bounds.width, bounds.height));
     mViewRectDrawn[o] = v;
     // The histogram of a new picture is counted once it is on the screen, so an adjustment
     // shows at once and its histogram follows a moment later.
@@ -201,6 +204,22 @@ result LuStdForm::OnDraw()
     if (!mBmpOverlay && mShowControls && mStaticShowOverlayInfos && mOverlayTimer)
         mOverlayTimer->Start(0);
     return Base::E_SUCCESS;
+}
+
+void LuStdForm::showOriginal(bool on)
+{
+    if (on == mShowOriginal) return;
+    mShowOriginal = on;
+    RequestRedraw(true);
+}
+
+bool LuStdForm::isShowingOriginal() const
+{
+    // The working picture may be the worker's source while busy; a picture of another size
+    // would not fit the view.
+    return mShowOriginal && !mBusy && mBmpOrg && mBmpDisplay &&
+           mBmpOrg->GetWidth() == mBmpDisplay->GetWidth() &&
+           mBmpOrg->GetHeight() == mBmpDisplay->GetHeight();
 }
 
 void LuStdForm::OnTimerExpired(Base::Runtime::Timer&)

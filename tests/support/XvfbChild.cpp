@@ -43,4 +43,13 @@ void Click(const QWidget& window, int x, int y)
     xdotool.waitForFinished();
 }
 
+void Key(const QWidget& window, const char* action, const char* keys)
+{
+    // Through the server's keyboard (not sent to the window), as a person's keys arrive.
+    QProcess xdotool;
+    xdotool.start("xdotool",
+                  {"windowfocus", "--sync", QString::number(window.winId()), action, keys});
+    xdotool.waitForFinished();
+}
+
 } // namespace XvfbChild

@@ -22,6 +22,10 @@ Where RunUnderXvfb(const char* filter);
 // A click of the left button at a point of the window, in its physical pixels.
 void Click(const QWidget& window, int x, int y);
 
+// Keys typed into the window once it has the keyboard: `action` is xdotool's "key", "keydown"
+// or "keyup", `keys` its key names ("ctrl+o", "space").
+void Key(const QWidget& window, const char* action, const char* keys);
+
 } // namespace XvfbChild
 
 // At the top of a window test: in the parent, runs the test again under the X server (the

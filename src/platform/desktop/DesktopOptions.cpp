@@ -151,7 +151,11 @@ std::string DesktopHelpText()
            "  --version       the program's version\n"
            "\n"
            "Keys: F1/F2 soft keys, Esc back, F10 or Menu the option key, Ctrl+L turns the\n"
-           "device, Ctrl+Plus/Ctrl+Minus the scale.\n"
+           "device, Ctrl+Plus/Ctrl+Minus the scale, Ctrl+Q quits.\n"
+           "Editor: Ctrl+O load, Ctrl+S save, Ctrl+Z undo, Delete discard, 1 shows 100 %,\n"
+           "arrows move the view, Plus/Minus zoom, hold Space (or the middle button) to see\n"
+           "the picture without its adjustments.\n"
+           "Browser: arrows choose an item, Enter opens it, Backspace goes up.\n"
            "Mouse: the left button is a finger, a double click a double press, holding it\n"
            "still for 0.8 s a long press; Ctrl+drag or the wheel pinches.\n";
 }

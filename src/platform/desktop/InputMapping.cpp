@@ -26,8 +26,8 @@ Point logical(const QPoint& physical)
 }
 } // namespace
 
-InputMapping::InputMapping(QWidget* window, QWidget* screen)
-    : QObject(window), mWindow(window), mScreen(screen)
+InputMapping::InputMapping(QWidget* window, QWidget* screen, std::function<void(bool)> hold)
+    : QObject(window), mWindow(window), mScreen(screen), mHold(std::move(hold))
 {
     mLongPress.setSingleShot(true);
     mLongPress.setInterval(LONG_PRESS_MS);
@@ -73,6 +73,10 @@ bool InputMapping::mouse(QEvent* event)
     const QPoint centre(mScreen->width() / 2, mScreen->height() / 2);
     const Point mirror = logical(2 * centre - at);
     if (!mDown && TouchInput::IsNativeInputAt(p)) return false;
+    if (e->button() == Qt::MiddleButton && event->type() != QEvent::MouseButtonDblClick) {
+        mHold(event->type() == QEvent::MouseButtonPress);
+        return true;
+    }
 
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -117,17 +121,33 @@ bool InputMapping::wheel(QEvent* event)
     auto* e = static_cast<QWheelEvent*>(event);
     const Point p = logical(screenPoint(e->globalPosition()));
     if (mDown || TouchInput::IsNativeInputAt(p)) return mDown;
-    const int steps = e->angleDelta().y() / 120;
-    if (steps == 0) return true;
-    const double factor = steps > 0 ? WHEEL_STEP : 1.0 / WHEEL_STEP;
+    PinchStep(p, e->angleDelta().y() / 120);
+    return true;
+}
+
+bool InputMapping::PinchStep(const Point& p, int direction)
+{
+    if (mDown) return false;
+    if (direction == 0) return true;
+    const double factor = direction > 0 ? WHEEL_STEP : 1.0 / WHEEL_STEP;
     const int to = int(WHEEL_SPREAD * factor + 0.5);
-    // Two fingers either side of the pointer spread apart (zoom in) or close up (zoom out).
+    // Two fingers either side of the point spread apart (zoom in) or close up (zoom out).
     TouchInput::Press(MOUSE_FINGER, Point(p.x - WHEEL_SPREAD, p.y));
     TouchInput::Press(MIRROR_FINGER, Point(p.x + WHEEL_SPREAD, p.y));
     TouchInput::Move(MOUSE_FINGER, Point(p.x - to, p.y));
     TouchInput::Move(MIRROR_FINGER, Point(p.x + to, p.y));
     TouchInput::Release(MOUSE_FINGER, Point(p.x - to, p.y));
     TouchInput::Release(MIRROR_FINGER, Point(p.x + to, p.y));
+    return true;
+}
+
+bool InputMapping::Drag(const Point& from, const Point& by)
+{
+    if (mDown) return false;
+    const Point to(from.x + by.x, from.y + by.y);
+    TouchInput::Press(MOUSE_FINGER, from);
+    TouchInput::Move(MOUSE_FINGER, to);
+    TouchInput::Release(MOUSE_FINGER, to);
     return true;
 }
 

@@ -2,14 +2,19 @@
 // it 0.8 s without moving is a long press; a double click is a double press; Ctrl + drag puts
 // a second finger down mirrored about the screen's centre (a pinch); each wheel step is a small
 // pinch around the pointer; a real touch screen's points are fingers of their own. Over a web
-// page the mouse is left to the page.
+// page the mouse is left to the page. The middle button is not a finger: holding it is the
+// window's hold (see DesktopWindow). Keys put fingers down too: a short drag or a pinch step.
 //
 // Threads: main thread.
 #pragma once
 
+#include "platform/graphics/Geometry.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QTimer>
+
+#include <functional>
 
 class QWidget;
 
@@ -23,8 +28,17 @@ public:
     static constexpr int WHEEL_SPREAD = 30;   // logical half distance of the wheel's fingers
     static constexpr double WHEEL_STEP = 1.2; // spread factor of one wheel step
 
-    // `window` is the desktop window; `screen` the frame's widget inside it.
-    InputMapping(QWidget* window, QWidget* screen);
+    // `window` is the desktop window; `screen` the frame's widget inside it. `hold` hears the
+    // middle button go down (true) and up (false).
+    InputMapping(QWidget* window, QWidget* screen, std::function<void(bool down)> hold);
+
+    // A finger put down at `from` (logical), moved by `by` and lifted; false while the mouse's
+    // finger is down.
+    bool Drag(const Graphics::Point& from, const Graphics::Point& by);
+    // One pinch step around `centre` (logical) as a wheel step makes it: a positive direction
+    // spreads the fingers (zoom in), a negative one closes them, 0 does nothing. False while
+    // the mouse's finger is down.
+    bool PinchStep(const Graphics::Point& centre, int direction);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,6 +51,7 @@ private:
 
     QWidget* mWindow;
     QWidget* mScreen;
+    std::function<void(bool)> mHold;
     QTimer mLongPress;
     QPoint mPressAt;     // physical
     bool mDown = false;  // the mouse's finger is down

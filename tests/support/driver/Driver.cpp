@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -156,7 +157,7 @@ Osp::Desktop::DesktopWindow* Driver::GetWindow() const
     return mHost ? mHost->GetWindow() : nullptr;
 }
 
-void Driver::sendMouse(int type, const Point& at, bool withCtrl, int buttons)
+void Driver::sendMouse(int type, const Point& at, bool withCtrl, int buttons, int button)
 {
     QWidget* window = GetWindow();
     assert(window);
@@ -167,8 +168,9 @@ void Driver::sendMouse(int type, const Point& at, bool withCtrl, int buttons)
     if (!target) target = window;
     const QPointF local = target->mapFrom(window, pos);
     const QPointF global = window->mapToGlobal(pos);
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(QEvent::Type(type), local, local, global, button, Qt::MouseButtons(buttons),
+    const Qt::MouseButton changed =
+        type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButton(button);
+    QMouseEvent e(QEvent::Type(type), local, local, global, changed, Qt::MouseButtons(buttons),
                   withCtrl ? Qt::ControlModifier : Qt::NoModifier);
     QApplication::sendEvent(target, &e);
 }
@@ -181,6 +183,46 @@ void Driver::sendKey(int key, int modifiers)
     QApplication::sendEvent(window, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers));
     QApplication::sendEvent(window, &release);
+    Settle();
+}
+
+void Driver::sendKeyText(const char* keys, bool press, bool release)
+{
+    const QKeySequence sequence(QString::fromLatin1(keys), QKeySequence::PortableText);
+    assert(sequence.count() == 1);
+    const QKeyCombination c = sequence[0];
+    QWidget* window = GetWindow();
+    assert(window);
+    if (press) {
+        QKeyEvent e(QEvent::KeyPress, c.key(), c.keyboardModifiers());
+        QApplication::sendEvent(window, &e);
+    }
+    if (release) {
+        QKeyEvent e(QEvent::KeyRelease, c.key(), c.keyboardModifiers());
+        QApplication::sendEvent(window, &e);
+    }
+    Settle();
+}
+
+void Driver::Key(const char* keys)
+{
+    sendKeyText(keys, true, true);
+}
+
+void Driver::KeyDown(const char* keys)
+{
+    sendKeyText(keys, true, false);
+}
+
+void Driver::KeyUp(const char* keys)
+{
+    sendKeyText(keys, false, true);
+}
+
+void Driver::MiddleButton(const Point& at, bool down)
+{
+    sendMouse(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, at, false,
+              down ? Qt::MiddleButton : Qt::NoButton, Qt::MiddleButton);
     Settle();
 }
 

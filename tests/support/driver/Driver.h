@@ -86,6 +86,13 @@ public:
     void OptionKey();        // F10
     void TurnDevice();       // Ctrl+L
     void ScaleBy(int step);  // Ctrl+Plus or Ctrl+Minus
+    // Any key by its portable text ("Ctrl+S", "Delete", "Space"): pressed and let go, or only
+    // pressed or only let go, so that a key can be held meanwhile.
+    void Key(const char* keys);
+    void KeyDown(const char* keys);
+    void KeyUp(const char* keys);
+    // The middle mouse button goes down or up at a point.
+    void MiddleButton(const Osp::Graphics::Point& at, bool down);
     // Taps the rows of the open option menu whose captions are given, level by level. False
     // when no menu is open or a caption is not on it.
     bool ChooseMenuItem(const std::vector<Osp::Base::String>& captions);
@@ -102,8 +109,11 @@ public:
 
 private:
     class ScriptHost;
-    void sendMouse(int type, const Osp::Graphics::Point& at, bool withCtrl, int buttons);
+    void sendMouse(int type, const Osp::Graphics::Point& at, bool withCtrl, int buttons,
+                   int button = Qt::LeftButton);
     void sendKey(int key, int modifiers);
+    // The press, the release or both of a key given by its portable text.
+    void sendKeyText(const char* keys, bool press, bool release);
 
     Options mOptions;
     std::unique_ptr<TempDir> mRoot;

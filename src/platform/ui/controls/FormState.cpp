@@ -140,9 +140,14 @@ void Form::State::Layout()
 
 bool Form::State::PressKey(FormKey key)
 {
+    return PressKey(key, keys[key].actionId);
+}
+
+bool Form::State::PressKey(FormKey key, int actionId)
+{
     Key& k = keys[key];
     if (!HasKey(key) || !k.enabled || !form.GetShowState()) return false;
-    PostAction(form, k.listeners, k.actionId);
+    PostAction(form, k.listeners, actionId);
     return true;
 }
 

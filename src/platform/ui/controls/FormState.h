@@ -88,6 +88,9 @@ struct Form::State : public IActionEventListener
     // A desktop key: the key's listeners hear its action id after the current callback, when
     // the key is there and enabled. True when it was.
     bool PressKey(FormKey key);
+    // The same with `actionId` in place of the key's own: a desktop key that stands for an
+    // option menu item reaches the form through the option key that opens the menu.
+    bool PressKey(FormKey key, int actionId);
     // The status the form takes while the device is held so.
     OrientationStatus WantedStatus(OrientationStatus device) const;
     // Takes the status: the screen's size, the resource bounds, the listeners, a redraw.

@@ -21,6 +21,7 @@ constexpr int MIN_GAP = 3;
 constexpr int CAPTION_PADDING = 4;
 constexpr int DRAG_THRESHOLD = 6; // logical pixels a finger may wander and still tap
 constexpr int DEFAULT_TEXT_SIZE = 12;
+constexpr int FOCUS_LINE = 2; // logical width of the focused item's frame
 } // namespace
 
 struct IconList::State
@@ -46,6 +47,7 @@ struct IconList::State
     int pressScroll = 0;
     bool dragging = false;
     int pressedIndex = -1;
+    int focusIndex = -1;
 
     int Columns(int width) const { return std::max(1, (width - MIN_GAP) / (itemWidth + MIN_GAP)); }
     int Gap(int width) const
@@ -113,6 +115,12 @@ result IconList::Construct(const Rectangle& rect, IconListStyle, int itemWidth, 
                                  s->itemHeight * scale);
             Look::DrawImage(p, iconRect, icon);
             if (i == s->pressedIndex) p.fillRect(iconRect, QColor(255, 255, 255, 60));
+            if (i == s->focusIndex) {
+                p.setPen(QPen(Look::BUTTON_PRESSED, FOCUS_LINE * scale));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(iconRect.adjusted(-FOCUS_LINE * scale / 2, -FOCUS_LINE * scale / 2,
+                                             FOCUS_LINE * scale / 2, FOCUS_LINE * scale / 2));
+            }
             const QRect caption(cell.left() - s->itemWidth / 4 * scale, iconRect.bottom() + 1,
                                 cell.width() + s->itemWidth / 2 * scale,
                                 cell.bottom() - iconRect.bottom());
@@ -184,6 +192,7 @@ result IconList::RemoveItemAt(int index)
     if (index < 0 || index >= GetItemCount()) return Base::Report(Base::E_OUT_OF_RANGE);
     mState->items.erase(mState->items.begin() + index);
     mState->pressedIndex = -1;
+    mState->focusIndex = std::min(mState->focusIndex, GetItemCount() - 1);
     GetImpl().ApplyGeometry();
     return Base::Report(Base::E_SUCCESS);
 }
@@ -193,6 +202,7 @@ result IconList::RemoveAllItems()
     mState->items.clear();
     mState->scroll = 0;
     mState->pressedIndex = -1;
+    mState->focusIndex = -1;
     GetImpl().Update();
     return Base::Report(Base::E_SUCCESS);
 }
@@ -255,6 +265,41 @@ Rectangle IconList::GetItemBounds(int index) const
 int IconList::GetScrollPosition() const
 {
     return mState->scroll;
+}
+
+bool IconList::MoveFocus(int columns, int rows)
+{
+    State& s = *mState;
+    const int count = GetItemCount(), w = GetWidth(), h = GetHeight();
+    if (count == 0) return false;
+    if (s.focusIndex < 0) {
+        int first = 0;
+        while (first < count - 1 && s.CellOf(first, w).y < 0) ++first;
+        s.focusIndex = first;
+    } else {
+        s.focusIndex = std::clamp(s.focusIndex + columns + rows * s.Columns(w), 0, count - 1);
+    }
+    const Rectangle cell = s.CellOf(s.focusIndex, w);
+    if (cell.y < 0)
+        s.scroll += cell.y;
+    else if (cell.y + cell.height > h)
+        s.scroll += cell.y + cell.height - h;
+    s.ClampScroll(w, h);
+    GetImpl().Update();
+    return true;
+}
+
+int IconList::GetFocusIndex() const
+{
+    return mState->focusIndex;
+}
+
+bool IconList::ChooseFocused()
+{
+    const int i = mState->focusIndex;
+    if (i < 0 || i >= GetItemCount()) return false;
+    PostItemEvent(*this, mState->listeners, i, mState->items[i].id, ITEM_SELECTED);
+    return true;
 }
 
 } // namespace Osp::Ui::Controls

@@ -1,7 +1,8 @@
 // A scrolling grid of icons with captions. Cells are the item size plus the caption beneath;
 // the columns spread over the width. A finger that moves scrolls the grid; a tap (press and
 // release without scrolling) on an item reports (index, item id, ITEM_SELECTED) to the item
-// listeners. An empty grid shows its empty-list text.
+// listeners. An empty grid shows its empty-list text. The keyboard has an item of its own, the
+// focused one, framed on the screen; choosing it reports it as a tap does.
 #pragma once
 
 #include "platform/graphics/Bitmap.h"
@@ -50,6 +51,14 @@ public:
     // Where an item lies now, in the list's coordinates (after scrolling).
     Graphics::Rectangle GetItemBounds(int index) const;
     int GetScrollPosition() const; // logical pixels scrolled down
+
+    // The focused item, -1 for none (the start, and again after the items are replaced). A
+    // move goes by columns and rows, from none to the first item in view, stops at the first
+    // and the last item and scrolls the item into view; false for an empty grid.
+    bool MoveFocus(int columns, int rows);
+    int GetFocusIndex() const;
+    // Reports the focused item as a tap on it does; false with none.
+    bool ChooseFocused();
 
 private:
     struct State;
