@@ -67,10 +67,11 @@ bool rotateBmp90deg(Osp::Graphics::Bitmap& source, Osp::Graphics::Bitmap& destin
 // A new bitmap holding the turned source, or null with the last result set.
 Osp::Graphics::Bitmap* rotateBmp90deg(Osp::Graphics::Bitmap& source, bool counterClockwise);
 
-// Takes the picture and returns it upright for an EXIF orientation: 6 turns it a quarter
-// clockwise and 8 counter-clockwise (a new bitmap; the old one is deleted), 3 turns it half way
-// in place (the same object); every other value, the mirrored ones included, leaves it as it
-// is. Null in gives null; a failed turn deletes the picture and gives null.
+// Takes the picture and returns it upright for an EXIF orientation, as the ARGB8888 decode
+// comes out: 6 turns it a quarter clockwise and 8 counter-clockwise, 5 and 7 turn it so and
+// mirror it left to right (a new bitmap; the old one is deleted); 3 turns it half way, 2 mirrors
+// it left to right and 4 top to bottom, in place (the same object); any other value leaves it as
+// it is. Null in gives null; a failed step deletes the picture and gives null.
 Osp::Graphics::Bitmap* correctOrientation(Osp::Graphics::Bitmap* picture, int orientation);
 
 // The EXIF orientation stored in a picture file, or -1 when its metadata cannot be read

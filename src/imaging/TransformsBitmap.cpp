@@ -54,7 +54,35 @@ Bitmap* turnHalf(Bitmap* picture)
     return nullptr;
 }
 
-// What each EXIF orientation needs to come out upright; the mirrored ones are left as stored.
+Bitmap* mirrorLeftRight(Bitmap* picture)
+{
+    if (flipH(*picture, *picture)) return picture;
+    delete picture;
+    return nullptr;
+}
+
+Bitmap* mirrorTopBottom(Bitmap* picture)
+{
+    if (flipV(*picture, *picture)) return picture;
+    delete picture;
+    return nullptr;
+}
+
+// Across the diagonal from the top left: a clockwise turn, mirrored.
+Bitmap* transpose(Bitmap* picture)
+{
+    Bitmap* turned = turnClockwise(picture);
+    return turned ? mirrorLeftRight(turned) : nullptr;
+}
+
+// Across the other diagonal: a counter-clockwise turn, mirrored.
+Bitmap* transverse(Bitmap* picture)
+{
+    Bitmap* turned = turnCounterClockwise(picture);
+    return turned ? mirrorLeftRight(turned) : nullptr;
+}
+
+// What each EXIF orientation needs to come out upright, as the ARGB8888 decode comes out.
 struct OrientationFix
 {
     int orientation;
@@ -62,9 +90,8 @@ struct OrientationFix
 };
 
 constexpr OrientationFix kOrientationFixes[] = {
-    {6, turnClockwise},
-    {8, turnCounterClockwise},
-    {3, turnHalf},
+    {2, mirrorLeftRight}, {3, turnHalf},   {4, mirrorTopBottom},      {5, transpose},
+    {6, turnClockwise},   {7, transverse}, {8, turnCounterClockwise},
 };
 
 } // namespace

@@ -3,10 +3,13 @@
 // saved, and holds no thumbnail of the picture before the edit.
 #include "EditorSteps.h"
 
+#include "imaging/Bitmaps.h"
 #include "support/JpegFacts.h"
 #include "support/TestData.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -14,25 +17,34 @@ namespace {
 
 using EditorMetadata = ProgramTest;
 
+// The editor opens no picture of more pixels than its largest working picture holds.
+bool opensInTheEditor(const JpegFacts& f)
+{
+    return std::int64_t(f.width) * f.height <= LuFunctions::maxBmpPixCount;
+}
+
 } // namespace
 
 TEST_F(EditorMetadata, ASavedPhotoKeepsTheMetadataOfItsFile)
 {
     REQUIRE_TESTDATA();
-    const struct
+    // Every photo and every orientation file, in both pixel formats by turns.
+    struct Row
     {
-        const char* photo;
+        std::string photo;
         bool highColour;
-        bool portrait; // as the editor shows it
-    } rows[] = {
-        {"photos/ColorfulCups-2560x1600.jpg", true, false}, // a thumbnail, XMP, a profile
-        {"exif-orientation/Portrait_6.jpg", false, true},   // stored on its side
     };
+    std::vector<Row> rows;
+    for (const char* folder : {"photos", "exif-orientation"})
+        for (const std::string& file : TestData::FilesIn(folder))
+            if (file.ends_with(".jpg") && opensInTheEditor(JpegFactsOf(file)))
+                rows.push_back({file, rows.size() % 2 == 0});
+    ASSERT_GE(rows.size(), 20u);
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.photo);
+        SCOPED_TRACE(row.photo + (row.highColour ? " ARGB8888" : " RGB565"));
         resetSettings();
         Driver driver;
-        const std::string original = TestData::Path(row.photo);
+        const std::string& original = row.photo;
         fs::copy_file(original, driver.PicturesDir() + "/photo.jpg");
         runFromBrowser(driver, [&] {
             if (!row.highColour) chooseHighResolution(driver);
@@ -46,9 +58,11 @@ TEST_F(EditorMetadata, ASavedPhotoKeepsTheMetadataOfItsFile)
         });
         const JpegFacts before = JpegFactsOf(original);
         const JpegFacts saved = JpegFactsOf(driver.PicturesDir() + "/photo (1).jpg");
-        ASSERT_TRUE(before.exif);
         ASSERT_TRUE(saved.read);
-        ExpectKeptFrom(saved, before);
-        EXPECT_EQ(saved.width < saved.height, row.portrait);
+        if (before.exif) ExpectKeptFrom(saved, before);
+        // Saved upright, as the editor showed it.
+        const bool turned = before.orientation >= 5;
+        EXPECT_EQ(saved.width < saved.height,
+                  turned ? before.width > before.height : before.width < before.height);
     }
 }

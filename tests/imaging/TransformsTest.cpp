@@ -222,9 +222,16 @@ TEST(Transforms, CorrectOrientationByNumber)
         {6, false, h, TransformsOracle::apply(Kind::TurnCW, w, h, source)},
         {8, false, h, TransformsOracle::apply(Kind::TurnCCW, w, h, source)},
         {3, true, w, half},
+        {2, true, w, TransformsOracle::apply(Kind::FlipH, w, h, source)},
+        {4, true, w, TransformsOracle::apply(Kind::FlipV, w, h, source)},
+        // Mirrored across a diagonal: a turn, then mirrored left to right.
+        {5, false, h,
+         TransformsOracle::apply(Kind::FlipH, h, w,
+                                 TransformsOracle::apply(Kind::TurnCW, w, h, source))},
+        {7, false, h,
+         TransformsOracle::apply(Kind::FlipH, h, w,
+                                 TransformsOracle::apply(Kind::TurnCCW, w, h, source))},
         {1, true, w, source},
-        {2, true, w, source},
-        {5, true, w, source},
         {0, true, w, source},
         {-1, true, w, source},
     };
@@ -262,7 +269,7 @@ TEST(Transforms, CorrectOrientation565PutsStoredPicturesUpright)
     const RealPaths realPaths;
     Osp::Media::Image decoder;
     ASSERT_EQ(decoder.Construct(), Osp::Base::E_SUCCESS);
-    for (const int n : {1, 3, 6, 8}) {
+    for (int n = 1; n <= 8; ++n) {
         const std::string file =
             TestData::Path("exif-orientation/Portrait_" + std::to_string(n) + ".jpg");
         SCOPED_TRACE(file);
