@@ -20,6 +20,7 @@
 #include "imaging/Bitmaps.h"
 #include "imaging/RowBands.h"
 #include "platform/base/Result.h"
+#include "platform/base/VectorPath.h"
 
 #include <algorithm>
 #include <atomic>
@@ -317,8 +318,7 @@ __attribute__((target("avx2"))) void Avx2Isa::pack<Argb8888Pixels>(const Sample*
 
 bool hasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return Osp::Base::CurrentVectorPath() >= Osp::Base::VectorPath::Avx2;
 }
 #endif
 

@@ -1,5 +1,7 @@
 #include "imaging/Transforms.h"
 
+#include "platform/base/VectorPath.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -320,8 +322,7 @@ LU_AVX2 void streamTurn(const T* source, T* destination, const TurnGeometry& g, 
 
 bool hasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    return Osp::Base::CurrentVectorPath() >= Osp::Base::VectorPath::Avx2;
 }
 
 #endif

@@ -1,5 +1,7 @@
 #include "platform/graphics/ResampleLoops.h"
 
+#include "platform/base/VectorPath.h"
+
 #include <bit>
 #include <cstring>
 
@@ -141,10 +143,8 @@ VERBELO_RESAMPLE_LOOPS(Avx2Loops, [[gnu::target("avx2")]])
 
 const ResampleLoops& GetResampleLoops()
 {
-    static const ResampleLoops& loops = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"))
-                                            ? Avx2Loops::kLoops
-                                            : PlainLoops::kLoops;
-    return loops;
+    return Base::CurrentVectorPath() >= Base::VectorPath::Avx2 ? Avx2Loops::kLoops
+                                                               : PlainLoops::kLoops;
 }
 
 } // namespace Osp::Graphics

@@ -1,6 +1,6 @@
 // Layer-internal: the inner loops of the resampler, compiled for plain x86-64 and for AVX2,
-// chosen once at run time by what the processor supports. Integer arithmetic gives the same
-// bits in both.
+// chosen at run time by the vector path (platform/base/VectorPath.h). Integer arithmetic gives
+// the same bits in both.
 //
 // A channel goes through three fixed-point stages: a vertical sum of bytes times weights
 // (kWeightBits fraction bits, at most 255 × kWeightOne, 24 bits); that sum rounded to
