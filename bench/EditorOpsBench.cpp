@@ -10,9 +10,9 @@
 //     scale and crop: on the OK button of the question the editor asks) until the end of the
 //     repaint pass that shows the new picture. Beside it, in the same round, what verbelo-cli's
 //     library does with the same step on a copy of the same working picture: the editor's
-//     request through a worker of its own in this process, then the adjustment request on a
-//     copy of the result (PictureJob's rebuild of a decoded picture, then its adjust), until
-//     the second answer is taken on the main thread.
+//     request through a worker of its own in this process, then, unless every adjustment is
+//     neutral, the adjustment request on the result in place (PictureJob's rebuild of a decoded
+//     picture, then its adjust), until the last answer is taken on the main thread.
 //   - Undo of the last of five operations (blur, turn right, sharpen, crop, edges): from the tap
 //     on Undo until the rebuilt picture is shown, beside the tool's rebuild of the record
 //     without that entry (load and replay, then the adjustment request: PictureJob without its
@@ -442,7 +442,8 @@ struct ToolTimes
 };
 
 // The tool's request on `picture` (the worker's from here; null for a rebuild from the file),
-// then its adjustment request on a copy of the result, until that answer is taken.
+// then, as PictureJob does, its adjustment request on the result in place unless every
+// adjustment is neutral, until the last answer is taken.
 ToolTimes TimeTool(ToolWorker& worker, Bitmap* picture, LuFilterSettings request,
                    const LuStdSettings& record)
 {
@@ -450,18 +451,20 @@ ToolTimes TimeTool(ToolWorker& worker, Bitmap* picture, LuFilterSettings request
     request.mDstBmp = picture;
     Calm();
     const Clock::time_point start = Clock::now();
-    const std::unique_ptr<Bitmap> rebuilt = worker.Run(request);
+    std::unique_ptr<Bitmap> rebuilt = worker.Run(request);
     const Clock::time_point stepEnd = Clock::now();
-    if (!rebuilt) return t;
-    LuFilterSettings adjust;
-    adjust.mFilterIds = FILTER_GRADATION | FILTER_SATURATION;
-    adjust.mSrcBmp = rebuilt.get();
-    adjust.mDstBmp = getCopy(*rebuilt);
-    copyAdjustments(record, adjust);
-    if (!adjust.mDstBmp) return t;
-    const std::unique_ptr<Bitmap> adjusted = worker.Run(adjust);
-    const Clock::time_point end = Clock::now();
+    std::unique_ptr<Bitmap> adjusted = std::move(rebuilt);
     if (!adjusted) return t;
+    if (adjustmentIDs(record) != 0) {
+        LuFilterSettings adjust;
+        adjust.mFilterIds = FILTER_GRADATION | FILTER_SATURATION;
+        adjust.mDstBmp = adjusted.release();
+        adjust.mSrcBmp = adjust.mDstBmp;
+        copyAdjustments(record, adjust);
+        adjusted = worker.Run(adjust);
+        if (!adjusted) return t;
+    }
+    const Clock::time_point end = Clock::now();
     t.total = Ms(end - start);
     t.step = Ms(stepEnd - start);
     t.size = SizeOf(*adjusted);
@@ -698,9 +701,8 @@ void PrintParts(const Figure& f, const char* toolStep)
     part("  and the events between them", MedianOf(s, &Steps::between));
     std::vector<double> adjust;
     for (const ToolTimes& t : f.tool) adjust.push_back(t.total - t.step);
-    std::printf(
-        "  verbelo-cli, median of the rounds: its %s %.2f ms, copy and adjustment %.2f ms\n",
-        toolStep, MedianOf(f.tool, &ToolTimes::step), Median(adjust));
+    std::printf("  verbelo-cli, median of the rounds: its %s %.2f ms, its adjustment %.2f ms\n",
+                toolStep, MedianOf(f.tool, &ToolTimes::step), Median(adjust));
 }
 
 bool ReportFormat(const FormatFigures& ff)
