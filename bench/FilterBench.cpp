@@ -17,7 +17,7 @@
 #include <vips/vips.h>
 
 #include "imaging/Convolution.h"
-#include "imaging/RowBands.h"
+#include "platform/graphics/RowBands.h"
 #include "imaging/Transforms.h"
 #include "platform/graphics/Bitmap.h"
 
@@ -259,7 +259,7 @@ int main(int argc, char** argv)
     vips_concurrency_set(1);
     vips_cache_set_max(0);
     // One thread on both sides: the passes' helpers would otherwise split the rows.
-    LuFunctions::setBandHelpers(0);
+    Osp::Graphics::SetBandHelpers(0);
     if (!loadPhoto(gPhoto) || gPhoto.width != 2560 || gPhoto.height != 1600) {
         std::fprintf(stderr, "FilterBench: cannot read the 2560 x 1600 photo %s\n", kPhoto);
         return 1;

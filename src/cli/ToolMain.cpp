@@ -5,7 +5,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ProgressLine.h"
 
-#include "imaging/RowBands.h"
+#include "platform/graphics/RowBands.h"
 #include "platform/base/ArrayList.h"
 #include "platform/content/ContentManager.h"
 #include "platform/io/VirtualFolders.h"
@@ -91,7 +91,7 @@ int runTool(int argc, char** argv)
     run.plan.stripMetadata = options.stripMetadata;
     run.plan.fit = options.fit;
     // The helpers beside each picture's own worker share the rows of whatever runs.
-    if (options.threads > 0) LuFunctions::setBandHelpers(options.threads - 1);
+    if (options.threads > 0) Osp::Graphics::SetBandHelpers(options.threads - 1);
     run.target = OutputTarget{options.output, options.outputDir, options.png};
     run.jobs = options.jobs > 0 ? options.jobs : defaultJobs();
     run.showProgress = ProgressLine::standardErrorIsTerminal();

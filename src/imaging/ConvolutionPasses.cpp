@@ -18,9 +18,9 @@
 #include "imaging/Convolution.h"
 
 #include "imaging/Bitmaps.h"
-#include "imaging/RowBands.h"
 #include "platform/base/Result.h"
 #include "platform/base/VectorPath.h"
+#include "platform/graphics/RowBands.h"
 
 #include <algorithm>
 #include <atomic>
@@ -475,13 +475,13 @@ bool convolve(const Dimension& size, const typename Format::Pixel* source,
     // A band reads r rows beyond each end: bands much longer than that keep the extra work
     // small, and no band is shorter than the 2r rows about each boundary.
     using Pixel = typename Format::Pixel;
-    const int count = bandCount(h, w, 8 * n);
+    const int count = Osp::Graphics::BandCount(h, w, 8 * n);
     // In place, the 2r rows about each boundary between bands are kept before any band
     // overwrites them; a band reads the rows of its neighbours from there.
     const bool inPlace = source == destination && count > 1 && r > 0;
     const std::size_t zoneRows = 2 * std::size_t(r);
     std::vector<int> starts(std::size_t(count) + 1);
-    for (int k = 0; k <= count; ++k) starts[std::size_t(k)] = bandStart(h, count, k);
+    for (int k = 0; k <= count; ++k) starts[std::size_t(k)] = Osp::Graphics::BandStart(h, count, k);
     std::unique_ptr<Pixel[]> zones;
     if (inPlace) {
         zones = allocate<Pixel>(std::size_t(count - 1) * zoneRows * w);
@@ -495,7 +495,7 @@ bool convolve(const Dimension& size, const typename Format::Pixel* source,
                         zoneRows * w * sizeof(Pixel));
     }
     std::atomic<bool> failed{false};
-    forBands(h, count, [&](int first, int end) {
+    Osp::Graphics::ForBands(h, count, [&](int first, int end) {
         const auto rowAt = [&](int row) -> const Pixel* {
             if (!inPlace || (row >= first && row < end)) return source + std::size_t(row) * w;
             // Above the band: the zone of the boundary it starts at; below: of the one it ends at.

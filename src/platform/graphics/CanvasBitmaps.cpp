@@ -27,16 +27,20 @@ QImage wrap(const PixelBuffer& px, BitmapPixelFormat format)
 class RowsIntoImage : public RowSink
 {
 public:
-    RowsIntoImage(QImage& image, int firstY) : mImage(image), mFirstY(firstY) {}
+    // The rows are found once: bands of them arrive from several threads at once.
+    RowsIntoImage(QImage& image, int firstY)
+        : mBits(image.bits()), mPitch(image.bytesPerLine()), mFirstY(firstY)
+    {}
     void PutRows(int first, const PixelView& band) override
     {
         for (int y = 0; y < band.height; ++y)
             std::copy_n(band.pixels + std::size_t(y) * band.width, band.width,
-                        reinterpret_cast<std::uint32_t*>(mImage.scanLine(first + y - mFirstY)));
+                        reinterpret_cast<std::uint32_t*>(mBits + (first + y - mFirstY) * mPitch));
     }
 
 private:
-    QImage& mImage;
+    uchar* mBits;
+    qsizetype mPitch;
     int mFirstY;
 };
 

@@ -1,8 +1,13 @@
 #include "platform/graphics/Resampler.h"
 
 #include "platform/graphics/ResampleLoops.h"
+#include "platform/graphics/RowBands.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -149,6 +154,28 @@ void Resampler::FinishRow(int windowRow, const std::vector<std::uint32_t>& sums)
 
 Base::result Resampler::Run(const SourcePixels& source, const ResampleMapping& mapping,
                             RowSink& output)
+{
+    // Each band of output rows is a window of its own, which gives the same bits. A band reads
+    // the source rows under its output rows: its share of the work is its source pixels.
+    const Rectangle& window = mapping.window;
+    const std::int64_t perRow =
+        std::int64_t(mapping.area.width) * mapping.area.height / std::max(mapping.output.height, 1);
+    const int count =
+        BandCount(window.height, int(std::min<std::int64_t>(perRow, INT_MAX)), kMinBandRows);
+    if (count <= 1) return RunWindow(source, mapping, output);
+    std::atomic<bool> failed{false};
+    ForBands(window.height, count, [&](int first, int end) {
+        ResampleMapping band = mapping;
+        band.window.y += first;
+        band.window.height = end - first;
+        if (RunWindow(source, band, output) != Base::E_SUCCESS) failed = true;
+    });
+    // A window fails only for want of its working rows.
+    return failed ? Base::E_OUT_OF_MEMORY : Base::E_SUCCESS;
+}
+
+Base::result Resampler::RunWindow(const SourcePixels& source, const ResampleMapping& mapping,
+                                  RowSink& output)
 {
     assert(IsInside(mapping.area, source.width, source.height));
     Resampler resampler;

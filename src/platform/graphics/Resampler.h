@@ -77,13 +77,20 @@ public:
     // One source row in the constructed format, as PutRows takes them.
     void PutRow(int row, const void* pixels);
 
-    // `source`'s area resampled into `output` at once.
+    // `source`'s area resampled into `output` at once, the window's rows split into bands that
+    // idle cores help with (RowBands.h): `output` takes each row once, from any of those threads
+    // and in no set order.
     static Base::result Run(const SourcePixels& source, const ResampleMapping& mapping,
                             RowSink& output);
 
     static constexpr int kBandRows = 16;
 
 private:
+    // The fewest output rows worth a band of their own.
+    static constexpr int kMinBandRows = 8;
+
+    static Base::result RunWindow(const SourcePixels& source, const ResampleMapping& mapping,
+                                  RowSink& output);
     void AddRowShrinking(int sourceRow, const std::uint8_t* bytes);
     void AddRowEnlarging(int sourceRow);
     void FinishRow(int windowRow, const std::vector<std::uint32_t>& sums);

@@ -1,5 +1,6 @@
 #include "platform/graphics/Resampler.h"
 
+#include "support/BandHelpersFor.h"
 #include "support/PixelCompare.h"
 
 #include <gtest/gtest.h>
@@ -63,9 +64,29 @@ std::vector<std::uint32_t> Banded(const std::vector<std::uint32_t>& source, int 
     return out.pixels;
 }
 
+// Takes the window's rows in any order, from any thread, as Run hands them on in bands.
+class Gathered : public RowSink
+{
+public:
+    explicit Gathered(const Rectangle& window)
+        : pixels(std::size_t(window.width) * window.height), mWindow(window)
+    {}
+    void PutRows(int first, const PixelView& band) override
+    {
+        std::copy_n(band.pixels, std::size_t(band.width) * band.height,
+                    pixels.begin() + std::ptrdiff_t(first - mWindow.y) * mWindow.width);
+    }
+    std::vector<std::uint32_t> pixels;
+
+private:
+    Rectangle mWindow;
+};
+
+// Run on one thread, whose bands of rows come in order.
 std::vector<std::uint32_t> FromMemory(const void* pixels, int w, int h, SourceFormat format,
                                       const ResampleMapping& m)
 {
+    const BandHelpersFor alone(0);
     Collected out(m.window);
     const int pitch = w * format.bitsPerPixel / 8;
     EXPECT_EQ(Resampler::Run({pixels, w, h, pitch, format}, m, out), 0u);
@@ -182,6 +203,36 @@ TEST(Resampler, AgreesWithTheExactResultOnEveryKindOfAxis)
 }
 
 // A window of the output is exactly that part of the whole output, whatever the axes do.
+// Split into bands of rows that helpers take, a run gives the bits of one window in one.
+TEST(Resampler, ARunInBandsGivesTheBitsOfOneWindow)
+{
+    const int w = 2560, h = 1600;
+    const std::vector<std::uint32_t> source = Noise(w, h, 7);
+    const struct
+    {
+        ResampleMapping mapping;
+        SourceFormat format;
+    } cases[] = {
+        // The editor's whole picture on its screen, and a part of it enlarged.
+        {{Rectangle(0, 0, w, h), {480, 300}, Rectangle(0, 0, 480, 300)}, {32, Widening::Shift}},
+        {{Rectangle(0, 0, w, h), {480, 300}, Rectangle(0, 0, 480, 300)}, {16, Widening::Replicate}},
+        {{Rectangle(100, 200, 300, 240), {1500, 1200}, Rectangle(40, 10, 1400, 1100)},
+         {32, Widening::Shift}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format.bitsPerPixel);
+        const ResampleMapping& m = c.mapping;
+        const int pitch = w * c.format.bitsPerPixel / 8;
+        const auto run = [&](int helpers) {
+            const BandHelpersFor split(helpers);
+            Gathered out(m.window);
+            EXPECT_EQ(Resampler::Run({source.data(), w, h, pitch, c.format}, m, out), 0u);
+            return out.pixels;
+        };
+        EXPECT_EQ(run(7), run(0));
+    }
+}
+
 TEST(Resampler, AWindowIsThatPartOfTheWholeOutput)
 {
     const std::vector<std::uint32_t> noise = Noise(47, 33, 11);

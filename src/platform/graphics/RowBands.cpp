@@ -1,4 +1,4 @@
-#include "imaging/RowBands.h"
+#include "platform/graphics/RowBands.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace LuFunctions {
+namespace Osp::Graphics {
 
 namespace {
 
@@ -25,7 +25,7 @@ struct Work
 
 void runBand(const Work& w, int i)
 {
-    (*w.band)(bandStart(w.rows, w.count, i), bandStart(w.rows, w.count, i + 1));
+    (*w.band)(BandStart(w.rows, w.count, i), BandStart(w.rows, w.count, i + 1));
 }
 
 // The helpers wait for passes with bands nobody has started. The pool is never destroyed: its
@@ -120,21 +120,21 @@ private:
 
 } // namespace
 
-int bandCount(int rows, int width, int minRows)
+int BandCount(int rows, int width, int minRows)
 {
     if (rows <= 0) return 0;
     const long pixels = long(rows) * std::max(width, 1);
     const int byRows = rows / std::max(minRows, 1);
-    const int byPixels = int(std::min<long>(pixels / BAND_MIN_PIXELS, rows));
+    const int byPixels = int(std::min<long>(pixels / kBandMinPixels, rows));
     return std::max(1, std::min({byRows, byPixels, Pool::instance().wanted() + 1}));
 }
 
-int bandStart(int rows, int count, int i)
+int BandStart(int rows, int count, int i)
 {
     return int(std::int64_t(rows) * i / count);
 }
 
-void forBands(int rows, int count, const std::function<void(int, int)>& band)
+void ForBands(int rows, int count, const std::function<void(int, int)>& band)
 {
     if (rows <= 0 || count <= 0) return;
     if (count == 1) {
@@ -148,19 +148,19 @@ void forBands(int rows, int count, const std::function<void(int, int)>& band)
     Pool::instance().run(w);
 }
 
-void forEachBand(int rows, int width, int minRows, const std::function<void(int, int)>& band)
+void ForEachBand(int rows, int width, int minRows, const std::function<void(int, int)>& band)
 {
-    forBands(rows, bandCount(rows, width, minRows), band);
+    ForBands(rows, BandCount(rows, width, minRows), band);
 }
 
-void setBandHelpers(int helpers)
+void SetBandHelpers(int helpers)
 {
     Pool::instance().setWanted(helpers);
 }
 
-int bandHelpers()
+int BandHelpers()
 {
     return Pool::instance().wanted();
 }
 
-} // namespace LuFunctions
+} // namespace Osp::Graphics

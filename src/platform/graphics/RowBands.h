@@ -10,29 +10,29 @@
 
 #include <functional>
 
-namespace LuFunctions {
+namespace Osp::Graphics {
 
 // Rows below this many pixels are not worth a hand-over.
-inline constexpr long BAND_MIN_PIXELS = 64 * 1024;
+inline constexpr long kBandMinPixels = 64 * 1024;
 
-// How many bands of at least `minRows` rows and BAND_MIN_PIXELS of `width`-pixel rows a pass
+// How many bands of at least `minRows` rows and kBandMinPixels of `width`-pixel rows a pass
 // over `rows` rows is split into: at most one for this thread and one per helper.
-int bandCount(int rows, int width, int minRows);
+int BandCount(int rows, int width, int minRows);
 
-// Where band `i` of `count` over `rows` rows begins; band i is [bandStart(i), bandStart(i + 1)).
-int bandStart(int rows, int count, int i);
+// Where band `i` of `count` over `rows` rows begins; band i is [BandStart(i), BandStart(i + 1)).
+int BandStart(int rows, int count, int i);
 
 // Runs `band(first, end)` for each of `count` bands over [0, rows) on this thread and idle
 // helpers, and returns when every band has run; their order is not defined.
-void forBands(int rows, int count, const std::function<void(int first, int end)>& band);
+void ForBands(int rows, int count, const std::function<void(int first, int end)>& band);
 
-// forBands with bandCount's split.
-void forEachBand(int rows, int width, int minRows,
+// ForBands with BandCount's split.
+void ForEachBand(int rows, int width, int minRows,
                  const std::function<void(int first, int end)>& band);
 
 // How many helpers the passes may use; 0 runs every pass on its caller alone. By default one
 // fewer than the machine's cores.
-void setBandHelpers(int helpers);
-int bandHelpers();
+void SetBandHelpers(int helpers);
+int BandHelpers();
 
-} // namespace LuFunctions
+} // namespace Osp::Graphics
