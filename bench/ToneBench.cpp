@@ -1,10 +1,14 @@
 // The tone and colour passes on a 2560 × 1600 photo in both pixel formats, beside their
 // yardsticks measured in the same rounds: one memcpy of the picture for the table, negative,
-// saturation and grey-scale passes, one applyLUTs pass for the two automatic measurements
-// (white balance, automatic levels). Building the tables without the automatic steps has a
-// fixed budget of 0.1 ms. Prints every figure beside its goal.
+// saturation and grey-scale passes, one applyLUTs pass on AVX2 for the two automatic
+// measurements (white balance, automatic levels, which have AVX2 loops only). The three table
+// passes run on each vector path the processor has, AVX-512 VBMI beside AVX2, each with its
+// own goals. Building the tables without the automatic steps has a fixed budget of 0.1 ms.
+// Prints every figure beside its goal.
 #include "imaging/Tone.h"
+#include "imaging/ToneLoops.h"
 #include "platform/base/String.h"
+#include "platform/base/VectorPath.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/io/VirtualFolders.h"
 #include "platform/media/Image.h"
@@ -16,12 +20,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 using namespace LuFunctions;
+using Osp::Base::CurrentVectorPath;
+using Osp::Base::SetVectorPath;
+using Osp::Base::SupportsVectorPath;
+using Osp::Base::VectorPath;
 using Osp::Graphics::Bitmap;
 using Osp::Graphics::BufferInfo;
 using Osp::Graphics::Dimension;
@@ -29,6 +38,16 @@ using Osp::Graphics::Dimension;
 namespace {
 
 const char* const kPhoto = VERBELO_TESTDATA "/photos/Autumn-2560x1600.jpg";
+
+// The vector paths of the table passes and their goals, in memcpy times.
+struct PathGoals
+{
+    VectorPath path;
+    const char* name;
+    double applyLUTs, saturate, greyScale;
+};
+const PathGoals kPaths[] = {{VectorPath::Avx512Vbmi, "vbmi", 2, 2, 2},
+                            {VectorPath::Avx2, "avx2", 2.5, 4, 4}};
 
 // The photo decoded by the platform in each format, kept as a bitmap and as its pixels.
 struct Photo
@@ -174,19 +193,47 @@ void benchTables(benchmark::State& state)
     }
 }
 
+// `bench` run with the passes on `path`.
+std::function<void(benchmark::State&)> onPath(VectorPath path, void (*bench)(benchmark::State&))
+{
+    return [path, bench](benchmark::State& state) {
+        const VectorPath before = SetVectorPath(path);
+        bench(state);
+        SetVectorPath(before);
+    };
+}
+
+// Each table pass under "<pass>/<format>/<path>" for every path the processor runs.
+void registerTablePasses()
+{
+    struct Pass
+    {
+        const char* name;
+        void (*argb8888)(benchmark::State&);
+        void (*rgb565)(benchmark::State&);
+    };
+    const Pass passes[] = {
+        {"applyLUTs", benchApplyLUTs<std::uint32_t>, benchApplyLUTs<std::uint16_t>},
+        {"saturate", benchSaturate<std::uint32_t>, benchSaturate<std::uint16_t>},
+        {"toGreyScale", benchGreyScale<std::uint32_t>, benchGreyScale<std::uint16_t>}};
+    for (const PathGoals& p : kPaths) {
+        if (!SupportsVectorPath(p.path)) continue;
+        for (const Pass& pass : passes) {
+            const std::string name = pass.name, path = p.name;
+            RegisterInMilliseconds(name + "/ARGB8888/" + path, onPath(p.path, pass.argb8888));
+            RegisterInMilliseconds(name + "/RGB565/" + path, onPath(p.path, pass.rgb565));
+        }
+    }
+}
+
 void registerAll()
 {
     const auto add = RegisterInMilliseconds;
     add("memcpy/ARGB8888", benchMemcpy<std::uint32_t>);
     add("memcpy/RGB565", benchMemcpy<std::uint16_t>);
-    add("applyLUTs/ARGB8888", benchApplyLUTs<std::uint32_t>);
-    add("applyLUTs/RGB565", benchApplyLUTs<std::uint16_t>);
+    registerTablePasses();
     add("toNegative/ARGB8888", benchNegative<std::uint32_t>);
     add("toNegative/RGB565", benchNegative<std::uint16_t>);
-    add("saturate/ARGB8888", benchSaturate<std::uint32_t>);
-    add("saturate/RGB565", benchSaturate<std::uint16_t>);
-    add("toGreyScale/ARGB8888", benchGreyScale<std::uint32_t>);
-    add("toGreyScale/RGB565", benchGreyScale<std::uint16_t>);
     add("whiteBalance/ARGB8888", benchWhiteBalance<std::uint32_t>);
     add("whiteBalance/RGB565", benchWhiteBalance<std::uint16_t>);
     add("autoLevels/ARGB8888", benchAutoLevels<std::uint32_t>);
@@ -208,13 +255,16 @@ int main(int argc, char** argv)
     std::vector<Comparison> comparisons;
     for (const char* format : {"ARGB8888", "RGB565"}) {
         const std::string f = format;
-        for (const auto& [name, factor] : {std::pair{"applyLUTs/", 2},
-                                           {"toNegative/", 2},
-                                           {"saturate/", 4},
-                                           {"toGreyScale/", 4}})
-            comparisons.push_back({name + f, "memcpy/" + f, double(factor)});
-        comparisons.push_back({"whiteBalance/" + f, "applyLUTs/" + f, 1});
-        comparisons.push_back({"autoLevels/" + f, "applyLUTs/" + f, 1});
+        // Each table pass on the wider path, then on AVX2 beside it.
+        for (const auto& [name, goal] : {std::pair{"applyLUTs/", &PathGoals::applyLUTs},
+                                         {"saturate/", &PathGoals::saturate},
+                                         {"toGreyScale/", &PathGoals::greyScale}})
+            for (const PathGoals& p : kPaths)
+                if (SupportsVectorPath(p.path))
+                    comparisons.push_back({name + f + "/" + p.name, "memcpy/" + f, p.*goal});
+        comparisons.push_back({"toNegative/" + f, "memcpy/" + f, 2});
+        comparisons.push_back({"whiteBalance/" + f, "applyLUTs/" + f + "/avx2", 1});
+        comparisons.push_back({"autoLevels/" + f, "applyLUTs/" + f + "/avx2", 1});
     }
     comparisons.push_back({"gradationLUTs", "the budget", 1, true, [] { return 0.1; }});
     RunRounds(comparisons);

@@ -1,7 +1,8 @@
 // One pass over the pixels per request: the tables, and saturation or grey scale with them.
 //
-// Where the processor has AVX2, vector loops (ToneAvx2Pixels.cpp) take all whole steps of 32
-// pixels and the plain rules below finish the last few; elsewhere the plain code runs alone.
+// On a vector path (ToneLoops.h) the vector loops run first: the AVX2 ones take all whole steps
+// of 32 pixels and the plain rules below finish the last few, the AVX-512 ones take every
+// pixel. On the plain path the plain code runs alone.
 // Each plain pass first folds the 3 × 256 tables into what its pixel loop needs, so that the loop
 // does only look-ups:
 // - RGB565: the result depends on the 16-bit word alone, so a large picture goes through one
@@ -15,7 +16,7 @@
 #include "imaging/BitmapFrame.h"
 #include "imaging/Bitmaps.h"
 #include "imaging/Tone.h"
-#include "imaging/ToneAvx2.h"
+#include "imaging/ToneLoops.h"
 
 #include <algorithm>
 #include <cassert>
@@ -53,11 +54,13 @@ const std::uint8_t* blueLUT(const std::uint8_t* luts)
     return luts + 2 * LUT_ENTRIES;
 }
 
-// The pixels [0, result) that the vector loop `fast` has done, none without AVX2.
+// The pixels [0, result) that the vector loop `fast` (given the path's loops) has done, none on
+// the plain path.
 template <typename Pixel, typename Fast>
 std::size_t vectorPrefix(std::size_t n, const Pixel* src, Pixel* dst, Fast fast)
 {
-    return Avx2::available() ? fast(n, src, dst) : 0;
+    const PixelLoops* loops = pixelLoops();
+    return loops != nullptr ? fast(*loops, n, src, dst) : 0;
 }
 
 // Runs `rule` (RGB565 word to word) on every pixel: after the vector loop `fast` where there is
@@ -67,8 +70,8 @@ void mapWords565(const Dimension& size, const std::uint16_t* src, std::uint16_t*
                  Fast fast)
 {
     const std::size_t n = pixelCount(size);
-    if (Avx2::available()) {
-        for (std::size_t i = fast(n, src, dst); i < n; ++i) dst[i] = rule(src[i]);
+    if (const PixelLoops* loops = pixelLoops()) {
+        for (std::size_t i = fast(*loops, n, src, dst); i < n; ++i) dst[i] = rule(src[i]);
         return;
     }
     if (n < WORDS_565) {
@@ -139,8 +142,8 @@ void applyLUTsRGB565(const Dimension& size, const std::uint16_t* src, std::uint1
             return pack565(redLUT(luts)[red8Of565(p)], greenLUT(luts)[green8Of565(p)],
                            blueLUT(luts)[blue8Of565(p)]);
         },
-        [luts](std::size_t n, const std::uint16_t* s, std::uint16_t* d) {
-            return Avx2::applyLUTs565(n, s, d, luts);
+        [luts](const PixelLoops& v, std::size_t n, const std::uint16_t* s, std::uint16_t* d) {
+            return v.applyLUTs565(n, s, d, luts);
         });
 }
 
@@ -153,9 +156,10 @@ void applyLUTsARGB8888(const Dimension& size, const std::uint32_t* src, std::uin
     const std::uint8_t* g = greenLUT(luts);
     const std::uint8_t* b = blueLUT(luts);
     const std::size_t n = pixelCount(size);
-    const std::size_t done = vectorPrefix(n, src, dst, [luts](std::size_t m, auto s, auto d) {
-        return Avx2::applyLUTs8888(m, s, d, luts);
-    });
+    const std::size_t done =
+        vectorPrefix(n, src, dst, [luts](const PixelLoops& v, std::size_t m, auto s, auto d) {
+            return v.applyLUTs8888(m, s, d, luts);
+        });
     const auto* s = reinterpret_cast<const std::uint8_t*>(src);
     auto* d = reinterpret_cast<std::uint8_t*>(dst);
     for (std::size_t i = 4 * done; i < 4 * n; i += 4) {
@@ -192,8 +196,8 @@ void saturateRGB565(const Dimension& size, const std::uint16_t* src, std::uint16
                            std::uint8_t(sat.apply(y, greenLUT(t)[g])),
                            std::uint8_t(sat.apply(y, blueLUT(t)[b])));
         },
-        [&](std::size_t n, const std::uint16_t* s, std::uint16_t* d) {
-            return Avx2::saturate565(n, s, d, saturation, t);
+        [&](const PixelLoops& v, std::size_t n, const std::uint16_t* s, std::uint16_t* d) {
+            return v.saturate565(n, s, d, saturation, t);
         });
 }
 
@@ -209,9 +213,10 @@ void saturateARGB8888(const Dimension& size, const std::uint32_t* src, std::uint
         return;
     }
     const std::size_t n = pixelCount(size);
-    const std::size_t done = vectorPrefix(n, src, dst, [&](std::size_t m, auto s, auto d) {
-        return Avx2::saturate8888(m, s, d, saturation, luts);
-    });
+    const std::size_t done =
+        vectorPrefix(n, src, dst, [&](const PixelLoops& v, std::size_t m, auto s, auto d) {
+            return v.saturate8888(m, s, d, saturation, luts);
+        });
     const std::uint8_t* t = luts != nullptr ? luts : defaultLUTs.data();
     const GreyWeights w(t);
     const SaturationLevels sat(saturation, n - done);
@@ -235,8 +240,8 @@ void toGreyScaleRGB565(const Dimension& size, const std::uint16_t* src, std::uin
             const auto y = std::uint8_t(w.grey(red8Of565(p), green8Of565(p), blue8Of565(p)));
             return pack565(y, y, y);
         },
-        [t](std::size_t n, const std::uint16_t* s, std::uint16_t* d) {
-            return Avx2::greyScale565(n, s, d, t);
+        [t](const PixelLoops& v, std::size_t n, const std::uint16_t* s, std::uint16_t* d) {
+            return v.greyScale565(n, s, d, t);
         });
 }
 
@@ -245,9 +250,10 @@ void toGreyScaleARGB8888(const Dimension& size, const std::uint32_t* src, std::u
 {
     const GreyWeights w(luts != nullptr ? luts : defaultLUTs.data());
     const std::size_t n = pixelCount(size);
-    const std::size_t done = vectorPrefix(n, src, dst, [luts](std::size_t m, auto s, auto d) {
-        return Avx2::greyScale8888(m, s, d, luts);
-    });
+    const std::size_t done =
+        vectorPrefix(n, src, dst, [luts](const PixelLoops& v, std::size_t m, auto s, auto d) {
+            return v.greyScale8888(m, s, d, luts);
+        });
     for (std::size_t i = done; i < n; ++i) {
         const std::uint32_t p = src[i];
         const std::uint32_t y = w.grey(red8Of8888(p), green8Of8888(p), blue8Of8888(p));

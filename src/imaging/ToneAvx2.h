@@ -12,11 +12,11 @@
 
 namespace LuFunctions::Avx2 {
 
-// True when the processor runs the loops below; they must not be called otherwise.
+// True when the tone passes take vector loops now (ToneLoops.h): AVX2 and wider paths both
+// run the loops below that have no wider version. They must not be called otherwise.
 bool available();
 
-// Pixel passes over n pixels; source and destination are the same array or do not overlap.
-// The tables are the 3 × 256 bytes of the tone family; null means none where allowed.
+// Pixel passes over n pixels, 32 per step, with the contract of PixelLoops (ToneLoops.h).
 std::size_t applyLUTs565(std::size_t n, const std::uint16_t* src, std::uint16_t* dst,
                          const std::uint8_t* luts);
 std::size_t applyLUTs8888(std::size_t n, const std::uint32_t* src, std::uint32_t* dst,

@@ -351,12 +351,6 @@ VERBELO_AVX2 void saturateSteps8888(std::size_t n, const std::uint32_t* src, std
 
 } // namespace
 
-bool available()
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2;
-}
-
 VERBELO_AVX2 std::size_t applyLUTs565(std::size_t n, const std::uint16_t* src, std::uint16_t* dst,
                                       const std::uint8_t* luts)
 {

@@ -1,4 +1,6 @@
 #include "imaging/Tone.h"
+#include "imaging/ToneLoops.h"
+#include "platform/base/VectorPath.h"
 
 #include "imaging/oracle/ToneOracle.h"
 #include "platform/base/String.h"
@@ -15,10 +17,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
 using namespace LuFunctions;
+using Osp::Base::CurrentVectorPath;
+using Osp::Base::SetVectorPath;
+using Osp::Base::SupportsVectorPath;
+using Osp::Base::VectorPath;
 using Osp::Graphics::Bitmap;
 using Osp::Graphics::BufferInfo;
 using Osp::Graphics::Dimension;
@@ -55,6 +62,56 @@ LevelRange rangeOf(const std::vector<std::vector<std::uint32_t>>& h, int pixels)
     const std::uint32_t* p[3] = {h[0].data(), h[1].data(), h[2].data()};
     return getAutoLevelsRange(p, Dimension(pixels, 1));
 }
+
+struct NamedPath
+{
+    VectorPath path;
+    const char* name;
+};
+constexpr NamedPath PATHS[] = {
+    {VectorPath::Plain, "plain"}, {VectorPath::Avx2, "avx2"}, {VectorPath::Avx512Vbmi, "vbmi"}};
+
+std::vector<VectorPath> everyPath()
+{
+    std::vector<VectorPath> paths;
+    for (const NamedPath& p : PATHS) paths.push_back(p.path);
+    return paths;
+}
+const auto allPaths = testing::ValuesIn(everyPath());
+
+std::string nameOf(VectorPath path)
+{
+    for (const NamedPath& p : PATHS)
+        if (p.path == path) return p.name;
+    return "unknown";
+}
+
+VectorPath pathOf(VectorPath path)
+{
+    return path;
+}
+VectorPath pathOf(const std::tuple<VectorPath, Dimension>& param)
+{
+    return std::get<0>(param);
+}
+
+// A test that runs the passes on the path of its parameter, skipped where the processor lacks
+// that path; the path taken before comes back afterwards.
+template <typename Param> class OnTonePath : public testing::TestWithParam<Param>
+{
+protected:
+    void SetUp() override
+    {
+        const VectorPath path = pathOf(this->GetParam());
+        if (!SupportsVectorPath(path))
+            GTEST_SKIP() << "this processor cannot take the " << nameOf(path) << " path";
+        SetVectorPath(path);
+    }
+    void TearDown() override { SetVectorPath(mBefore); }
+
+private:
+    const VectorPath mBefore = CurrentVectorPath();
+};
 
 } // namespace
 
@@ -221,15 +278,17 @@ TEST(AutoLevels, FlatOrFullPicturesChangeNothing)
     }
 }
 
-// Pixel routines against the plain versions: random pictures of odd sizes, random tables, both
-// formats, out of place (the destination's alpha must survive) and in place.
-class ToneVersusOracle : public testing::TestWithParam<Dimension>
+// Pixel routines against the plain versions on every path: random pictures of odd sizes,
+// random tables, both formats, out of place (the destination's alpha must survive) and in place.
+class ToneVersusOracle : public OnTonePath<std::tuple<VectorPath, Dimension>>
 {
 protected:
+    static Dimension size() { return std::get<1>(GetParam()); }
+
     template <typename Pixel, typename Fast, typename Plain>
     void compare(Fast fast, Plain plain, unsigned seed)
     {
-        const Dimension size = GetParam();
+        const Dimension size = this->size();
         const std::size_t n = std::size_t(size.width) * size.height;
         const auto src = TestBitmaps::Random<Pixel>(n, seed);
         const auto dst0 = TestBitmaps::Random<Pixel>(n, seed + 1);
@@ -318,7 +377,7 @@ TEST_P(ToneVersusOracle, Negative)
 
 TEST_P(ToneVersusOracle, HistogramsAndWhiteBalance)
 {
-    const Dimension size = GetParam();
+    const Dimension size = this->size();
     const std::size_t n = std::size_t(size.width) * size.height;
     const auto t = randomLuts(12);
     // Few distinct values, so that some blocks hold a clipped channel and others do not.
@@ -346,22 +405,30 @@ TEST_P(ToneVersusOracle, HistogramsAndWhiteBalance)
     check(rgb565.data(), getHistograms256RGB565, autoWhiteBalance565);
 }
 
-// The vector loops take 32 pixels per step and white balance whole blocks (one or two per
-// vector): sizes just below, at and above those widths leave tails of every length.
-INSTANTIATE_TEST_SUITE_P(OddSizes, ToneVersusOracle,
-                         testing::Values(Dimension(47, 33), Dimension(1, 1), Dimension(0, 5),
-                                         Dimension(129, 7), Dimension(8, 8), Dimension(9, 17),
-                                         Dimension(301, 219), Dimension(31, 1), Dimension(32, 1),
-                                         Dimension(33, 3), Dimension(15, 9), Dimension(16, 5),
-                                         Dimension(17, 11), Dimension(24, 13), Dimension(40, 7)),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+// The vector loops take 32 (AVX2) or 64 (AVX-512) pixels per step and white balance whole
+// blocks (one or two per vector): sizes just below, at and above those widths leave tails of
+// every length.
+INSTANTIATE_TEST_SUITE_P(
+    OddSizes, ToneVersusOracle,
+    testing::Combine(allPaths,
+                     testing::Values(Dimension(47, 33), Dimension(1, 1), Dimension(0, 5),
+                                     Dimension(129, 7), Dimension(8, 8), Dimension(9, 17),
+                                     Dimension(301, 219), Dimension(31, 1), Dimension(32, 1),
+                                     Dimension(33, 3), Dimension(15, 9), Dimension(16, 5),
+                                     Dimension(17, 11), Dimension(24, 13), Dimension(40, 7),
+                                     Dimension(63, 1), Dimension(65, 1))),
+    [](const auto& info) {
+        const Dimension size = std::get<1>(info.param);
+        return nameOf(std::get<0>(info.param)) + "_" + std::to_string(size.width) + "x" +
+               std::to_string(size.height);
+    });
 
 // Every saturation against the plain version, with and without tables: the fixed point of the
 // fast code differs for each value.
-TEST(SaturationValues, EveryValueMatchesThePlainVersion)
+class SaturationValues : public OnTonePath<VectorPath>
+{};
+
+TEST_P(SaturationValues, EveryValueMatchesThePlainVersion)
 {
     const Dimension size(67, 33);
     const std::size_t n = std::size_t(size.width) * size.height;
@@ -381,6 +448,63 @@ TEST(SaturationValues, EveryValueMatchesThePlainVersion)
             ASSERT_EQ(fast8888, plain8888);
         }
     }
+}
+
+// Pictures that start anywhere within a cache line, the source and the destination at different
+// offsets or the same array: the AVX-512 loops begin with a part step up to a line boundary of
+// the destination. Every pixel around the picture must stay as it was.
+class StartAnywhere : public OnTonePath<VectorPath>
+{};
+
+TEST_P(StartAnywhere, EveryOffsetWithinACacheLine)
+{
+    const auto t = randomLuts(60);
+    const std::size_t n = 150; // two whole steps of 64 and a part at each end
+    auto check = [&](auto pixel, auto fast, auto plain) {
+        using Pixel = decltype(pixel);
+        const std::size_t line = 64 / sizeof(Pixel), size = n + 2 * line;
+        const auto src = TestBitmaps::Random<Pixel>(size, 61);
+        for (std::size_t from = 0; from < line; ++from) {
+            const std::size_t to = (7 * from + 3) % line;
+            SCOPED_TRACE(testing::Message() << "source at " << from << ", destination at " << to);
+            auto expected = TestBitmaps::Random<Pixel>(size, 62), actual = expected;
+            plain(n, src.data() + from, expected.data() + to);
+            fast(Dimension(int(n), 1), src.data() + from, actual.data() + to);
+            EXPECT_SAME_PIXELS(expected.data(), actual.data(), int(size), 1,
+                               int(8 * sizeof(Pixel)));
+            auto inPlaceExpected = src, inPlace = src;
+            plain(n, inPlaceExpected.data() + from, inPlaceExpected.data() + from);
+            fast(Dimension(int(n), 1), inPlace.data() + from, inPlace.data() + from);
+            EXPECT_SAME_PIXELS(inPlaceExpected.data(), inPlace.data(), int(size), 1,
+                               int(8 * sizeof(Pixel)));
+        }
+    };
+    const std::uint8_t* luts = t.data();
+    check(
+        std::uint16_t(), [&](auto size, auto s, auto d) { applyLUTsRGB565(size, s, d, luts); },
+        [&](auto m, auto s, auto d) {
+            ToneOracle::forEach565(m, s, d, ToneOracle::applyLUTs(luts));
+        });
+    check(
+        std::uint32_t(), [&](auto size, auto s, auto d) { applyLUTsARGB8888(size, s, d, luts); },
+        [&](auto m, auto s, auto d) {
+            ToneOracle::forEach8888(m, s, d, ToneOracle::applyLUTs(luts));
+        });
+    check(
+        std::uint16_t(), [&](auto size, auto s, auto d) { toGreyScaleRGB565(size, s, d, luts); },
+        [&](auto m, auto s, auto d) { ToneOracle::forEach565(m, s, d, ToneOracle::toGrey(luts)); });
+    check(
+        std::uint32_t(), [&](auto size, auto s, auto d) { toGreyScaleARGB8888(size, s, d, luts); },
+        [&](auto m, auto s, auto d) {
+            ToneOracle::forEach8888(m, s, d, ToneOracle::toGrey(luts));
+        });
+    check(
+        std::uint16_t(), [&](auto size, auto s, auto d) { saturateRGB565(size, s, d, 150, luts); },
+        [&](auto m, auto s, auto d) { ToneOracle::saturation<std::uint16_t>(m, s, d, 150, luts); });
+    check(
+        std::uint32_t(),
+        [&](auto size, auto s, auto d) { saturateARGB8888(size, s, d, 150, luts); },
+        [&](auto m, auto s, auto d) { ToneOracle::saturation<std::uint32_t>(m, s, d, 150, luts); });
 }
 
 TEST(ToneExamples, KnownPixels)
@@ -534,7 +658,10 @@ TEST(HistogramsOfBitmap, UnlockableBitmapGivesNull)
 
 // Real photos in both formats: every fast routine against its plain version, with the tables
 // the editor would build for the photo (white balance, levels and the three sliders).
-TEST(TonePhotos, FastRoutinesMatchThePlainOnes)
+class TonePhotos : public OnTonePath<VectorPath>
+{};
+
+TEST_P(TonePhotos, FastRoutinesMatchThePlainOnes)
 {
     REQUIRE_TESTDATA();
     const RealPaths realPaths;
@@ -618,3 +745,8 @@ TEST(TonePhotos, FastRoutinesMatchThePlainOnes)
         }
     }
 }
+
+const auto pathName = [](const auto& info) { return nameOf(info.param); };
+INSTANTIATE_TEST_SUITE_P(Paths, SaturationValues, allPaths, pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, StartAnywhere, allPaths, pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, TonePhotos, allPaths, pathName);
