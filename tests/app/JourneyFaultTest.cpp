@@ -159,15 +159,13 @@ TEST_F(JourneyFault, EndedAtEveryRequestAndEverySaveItRestartsOnItsLastFinishedE
     if (HasFatalFailure()) return;
     ASSERT_FALSE(referencePoints.empty());
 
-    // Every point gets a kill; the three termination signals take turns over the points, as
-    // they share one way of ending the program.
-    const int termination[] = {SIGTERM, SIGINT, SIGHUP};
+    // Every point gets a kill and each of the three termination signals.
     std::vector<Fault> faults;
     int nth[2] = {0, 0};
     for (const auto& [point, step] : referencePoints) {
         const int n = ++nth[int(point)];
-        faults.push_back({point, n, SIGKILL});
-        faults.push_back({point, n, termination[(faults.size() / 2) % 3]});
+        for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP})
+            faults.push_back({point, n, signal});
     }
     for (const Fault& f : faults) {
         SCOPED_TRACE(std::string(nameOf(f.point)) + " #" + std::to_string(f.nth) + ", " +
