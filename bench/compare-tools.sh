@@ -322,11 +322,15 @@ done
 a="$(median_s "${thumbs[@]}")"
 line="--fit 76x76 on $THUMBS photos, one job: verbelo-cli ${a} s"
 for peer in vips gm; do
-  name="thumbs_$peer[@]"
-  [ -n "${!name:-}" ] || continue
-  b="$(median_s "${!name}")"
+  if [ "$peer" = vips ]; then
+    samples=("${thumbs_vips[@]}") label=vipsthumbnail
+  else
+    samples=("${thumbs_gm[@]}") label="gm per file"
+  fi
+  [ "${#samples[@]}" -gt 0 ] || continue
+  b="$(median_s "${samples[@]}")"
   ratio="$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", a / b }')"
-  line+=", $([ "$peer" = vips ] && echo vipsthumbnail || echo "gm per file") ${b} s (${ratio} ×: $(verdict "$ratio" 1))"
+  line+=", $label ${b} s (${ratio} ×: $(verdict "$ratio" 1))"
 done
 figure "$line (goal: below 1 × each)"
 

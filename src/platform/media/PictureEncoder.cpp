@@ -10,6 +10,8 @@
 
 #include <turbojpeg.h>
 
+#include <climits>
+
 namespace Osp::Media {
 
 namespace {
@@ -82,10 +84,17 @@ Base::result EncodePicture(Graphics::Bitmap& bitmap, ImageFormat format, Encoded
 
     tjhandle handle = tjInitCompress();
     if (!handle) return Base::E_OUT_OF_MEMORY;
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    int status = tjCompress2(handle, bgra.pixels, bgra.width, bgra.pitch, bgra.height, TJPF_BGRA,
-                             &jpeg, &size, TJSAMP_420, Image::DEFAULT_JPEG_QUALITY, 0);
+    // Sized once for the worst case, so the encoder never grows and copies it; only the pages
+    // it writes are ever touched.
+    unsigned long size = tjBufSize(bgra.width, bgra.height, TJSAMP_420);
+    unsigned char* jpeg = size <= unsigned(INT_MAX) ? tjAlloc(int(size)) : nullptr;
+    if (!jpeg) {
+        tjDestroy(handle);
+        return Base::E_OUT_OF_MEMORY;
+    }
+    int status =
+        tjCompress2(handle, bgra.pixels, bgra.width, bgra.pitch, bgra.height, TJPF_BGRA, &jpeg,
+                    &size, TJSAMP_420, Image::DEFAULT_JPEG_QUALITY, TJFLAG_NOREALLOC);
     tjDestroy(handle);
     out.mTurbo.reset(jpeg);
     out.mTurboSize = size;
