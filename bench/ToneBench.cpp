@@ -10,6 +10,7 @@
 #include "platform/base/String.h"
 #include "platform/base/VectorPath.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/RowBands.h"
 #include "platform/io/VirtualFolders.h"
 #include "platform/media/Image.h"
 
@@ -246,6 +247,8 @@ void registerAll()
 int main(int argc, char** argv)
 {
     Osp::Io::VirtualFolders::SetIdentity(true); // the photo is read by its real path
+    // One thread, as the yardstick's memcpy: the passes' helpers would otherwise split the rows.
+    Osp::Graphics::SetBandHelpers(0);
     if (!loadPhoto<std::uint16_t>() || !loadPhoto<std::uint32_t>()) {
         std::fprintf(stderr, "ToneBench: cannot decode the 2560 x 1600 photo %s\n", kPhoto);
         return 1;

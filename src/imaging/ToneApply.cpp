@@ -17,6 +17,7 @@
 #include "imaging/Bitmaps.h"
 #include "imaging/Tone.h"
 #include "imaging/ToneLoops.h"
+#include "platform/graphics/RowBands.h"
 
 #include <algorithm>
 #include <cassert>
@@ -130,10 +131,25 @@ private:
     std::vector<std::uint8_t> mTable; // [y × 256 + c] when tabulated
 };
 
-} // namespace
+// Runs `pass` on bands of the picture's rows that idle cores help with, each band a picture of
+// its own, with at least PIXELS_PER_BAND pixels.
+constexpr long PIXELS_PER_BAND = 4 * long(WORDS_565);
 
-void applyLUTsRGB565(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst,
-                     const std::uint8_t* luts)
+template <typename Pixel, typename Pass>
+void inBands(const Dimension& size, const Pixel* src, Pixel* dst, const Pass& pass)
+{
+    if (size.width <= 0 || size.height <= 0) return;
+    const int minRows = int((PIXELS_PER_BAND + size.width - 1) / size.width);
+    Osp::Graphics::ForEachBand(size.height, size.width, minRows, [&](int first, int end) {
+        const std::size_t at = std::size_t(first) * std::size_t(size.width);
+        pass(Dimension(size.width, end - first), src + at, dst + at);
+    });
+}
+
+// The passes over all rows of the picture they are given, one band.
+
+void applyLUTsRGB565Rows(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst,
+                         const std::uint8_t* luts)
 {
     assert(luts != nullptr);
     mapWords565(
@@ -148,8 +164,8 @@ void applyLUTsRGB565(const Dimension& size, const std::uint16_t* src, std::uint1
 }
 
 // Byte by byte: the alpha byte is neither read nor written.
-void applyLUTsARGB8888(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst,
-                       const std::uint8_t* luts)
+void applyLUTsARGB8888Rows(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst,
+                           const std::uint8_t* luts)
 {
     assert(luts != nullptr);
     const std::uint8_t* r = redLUT(luts);
@@ -172,13 +188,13 @@ void applyLUTsARGB8888(const Dimension& size, const std::uint32_t* src, std::uin
     }
 }
 
-void saturateRGB565(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst,
-                    int saturation, const std::uint8_t* luts)
+void saturateRGB565Rows(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst,
+                        int saturation, const std::uint8_t* luts)
 {
     saturation = std::clamp(saturation, 0, 200);
     if (saturation == NEUTRAL_SATURATION) {
         if (luts != nullptr)
-            applyLUTsRGB565(size, src, dst, luts);
+            applyLUTsRGB565Rows(size, src, dst, luts);
         else if (src != dst && pixelCount(size) > 0)
             std::memcpy(dst, src, pixelCount(size) * sizeof *src);
         return;
@@ -201,13 +217,13 @@ void saturateRGB565(const Dimension& size, const std::uint16_t* src, std::uint16
         });
 }
 
-void saturateARGB8888(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst,
-                      int saturation, const std::uint8_t* luts)
+void saturateARGB8888Rows(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst,
+                          int saturation, const std::uint8_t* luts)
 {
     saturation = std::clamp(saturation, 0, 200);
     if (saturation == NEUTRAL_SATURATION) {
         if (luts != nullptr)
-            applyLUTsARGB8888(size, src, dst, luts);
+            applyLUTsARGB8888Rows(size, src, dst, luts);
         else if (src != dst && pixelCount(size) > 0)
             std::memcpy(dst, src, pixelCount(size) * sizeof *src);
         return;
@@ -229,8 +245,8 @@ void saturateARGB8888(const Dimension& size, const std::uint32_t* src, std::uint
     }
 }
 
-void toGreyScaleRGB565(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst,
-                       const std::uint8_t* luts)
+void toGreyScaleRGB565Rows(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst,
+                           const std::uint8_t* luts)
 {
     const std::uint8_t* t = luts != nullptr ? luts : defaultLUTs.data();
     const GreyWeights w(t);
@@ -245,8 +261,8 @@ void toGreyScaleRGB565(const Dimension& size, const std::uint16_t* src, std::uin
         });
 }
 
-void toGreyScaleARGB8888(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst,
-                         const std::uint8_t* luts)
+void toGreyScaleARGB8888Rows(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst,
+                             const std::uint8_t* luts)
 {
     const GreyWeights w(luts != nullptr ? luts : defaultLUTs.data());
     const std::size_t n = pixelCount(size);
@@ -261,16 +277,76 @@ void toGreyScaleARGB8888(const Dimension& size, const std::uint32_t* src, std::u
     }
 }
 
-void toNegativeRGB565(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst)
+void toNegativeRGB565Rows(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst)
 {
     const std::size_t n = pixelCount(size);
     for (std::size_t i = 0; i < n; ++i) dst[i] = std::uint16_t(~src[i]);
 }
 
-void toNegativeARGB8888(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst)
+void toNegativeARGB8888Rows(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst)
 {
     const std::size_t n = pixelCount(size);
     for (std::size_t i = 0; i < n; ++i) dst[i] = (dst[i] & ALPHA_MASK) | (~src[i] & COLOUR_MASK);
+}
+
+} // namespace
+
+// The passes work pixel by pixel: bands of rows, each a picture of its own, give the same bits.
+// A band is long enough to pay for the tables a plain pass builds first.
+void applyLUTsRGB565(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst,
+                     const std::uint8_t* luts)
+{
+    inBands(size, src, dst,
+            [luts](const Dimension& d, auto s, auto o) { applyLUTsRGB565Rows(d, s, o, luts); });
+}
+
+void applyLUTsARGB8888(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst,
+                       const std::uint8_t* luts)
+{
+    inBands(size, src, dst,
+            [luts](const Dimension& d, auto s, auto o) { applyLUTsARGB8888Rows(d, s, o, luts); });
+}
+
+void saturateRGB565(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst,
+                    int saturation, const std::uint8_t* luts)
+{
+    inBands(size, src, dst, [=](const Dimension& d, auto s, auto o) {
+        saturateRGB565Rows(d, s, o, saturation, luts);
+    });
+}
+
+void saturateARGB8888(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst,
+                      int saturation, const std::uint8_t* luts)
+{
+    inBands(size, src, dst, [=](const Dimension& d, auto s, auto o) {
+        saturateARGB8888Rows(d, s, o, saturation, luts);
+    });
+}
+
+void toGreyScaleRGB565(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst,
+                       const std::uint8_t* luts)
+{
+    inBands(size, src, dst,
+            [luts](const Dimension& d, auto s, auto o) { toGreyScaleRGB565Rows(d, s, o, luts); });
+}
+
+void toGreyScaleARGB8888(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst,
+                         const std::uint8_t* luts)
+{
+    inBands(size, src, dst,
+            [luts](const Dimension& d, auto s, auto o) { toGreyScaleARGB8888Rows(d, s, o, luts); });
+}
+
+void toNegativeRGB565(const Dimension& size, const std::uint16_t* src, std::uint16_t* dst)
+{
+    inBands(size, src, dst,
+            [](const Dimension& d, auto s, auto o) { toNegativeRGB565Rows(d, s, o); });
+}
+
+void toNegativeARGB8888(const Dimension& size, const std::uint32_t* src, std::uint32_t* dst)
+{
+    inBands(size, src, dst,
+            [](const Dimension& d, auto s, auto o) { toNegativeARGB8888Rows(d, s, o); });
 }
 
 bool toNegativeBmp(Osp::Graphics::Bitmap& source, Osp::Graphics::Bitmap& destination)

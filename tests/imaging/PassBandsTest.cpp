@@ -1,11 +1,14 @@
-// The convolution split into bands of rows gives the bits of the whole picture in one.
+// The pixel passes and the convolution split into bands of rows give the bits of the whole
+// picture in one.
 #include "imaging/Convolution.h"
+#include "imaging/Tone.h"
 
 #include "support/BandHelpersFor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -81,4 +84,45 @@ TEST(ConvolutionBands, FoldedSharpeningGivesTheBitsOfItsTwoSteps)
           unsharpMaskARGB8888);
     check(noise<std::uint16_t>(n, 4), separateConvolutionRGB565, unsharpMaskingSubRGB565,
           unsharpMaskRGB565);
+}
+
+TEST(PassBands, TonePassesInBandsGiveTheBitsOfOne)
+{
+    const Dimension size(611, 1500);
+    const std::size_t n = std::size_t(size.width) * size.height;
+    const auto tables = noise<std::uint8_t>(3 * 256, 5);
+    const std::uint8_t* luts = tables.data();
+    using Pass565 = std::function<void(const std::uint16_t*, std::uint16_t*)>;
+    using Pass8888 = std::function<void(const std::uint32_t*, std::uint32_t*)>;
+    const struct
+    {
+        const char* name;
+        Pass565 rgb565;
+        Pass8888 argb8888;
+    } passes[] = {
+        {"tables", [&](auto s, auto d) { applyLUTsRGB565(size, s, d, luts); },
+         [&](auto s, auto d) { applyLUTsARGB8888(size, s, d, luts); }},
+        {"saturation", [&](auto s, auto d) { saturateRGB565(size, s, d, 150, luts); },
+         [&](auto s, auto d) { saturateARGB8888(size, s, d, 150, luts); }},
+        {"grey", [&](auto s, auto d) { toGreyScaleRGB565(size, s, d, luts); },
+         [&](auto s, auto d) { toGreyScaleARGB8888(size, s, d, luts); }},
+        {"negative", [&](auto s, auto d) { toNegativeRGB565(size, s, d); },
+         [&](auto s, auto d) { toNegativeARGB8888(size, s, d); }},
+    };
+    const auto rgb = noise<std::uint16_t>(n, 6);
+    const auto argb = noise<std::uint32_t>(n, 7);
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(inPlace ? "in place" : "into another picture");
+            const auto run = [&](int helpers, const auto& pixels, const auto& apply) {
+                const BandHelpersFor split(helpers);
+                auto out = pixels;
+                apply(inPlace ? out.data() : pixels.data(), out.data());
+                return out;
+            };
+            EXPECT_EQ(run(5, rgb, pass.rgb565), run(0, rgb, pass.rgb565));
+            EXPECT_EQ(run(5, argb, pass.argb8888), run(0, argb, pass.argb8888));
+        }
+    }
 }
