@@ -45,19 +45,6 @@ constexpr const char* REGISTRY = "registry.sqlite";
 constexpr const char* CONTENT = "content.sqlite";
 constexpr int AT_COMMIT = 0;
 
-// Marker bytes of the child: before step j, once step j's request is with the worker, at the
-// trap, and at the end of the journey.
-char before(int step)
-{
-    return char('a' + step);
-}
-char started(int step)
-{
-    return char('A' + step);
-}
-constexpr char TRAPPED = '!';
-constexpr char FINISHED = '.';
-
 void writeBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -191,12 +178,12 @@ std::atomic<int> rowsLeft{0};
 void onRowChange(void*, int, const char*, const char*, sqlite3_int64)
 {
     if (trapArmed && childTrap.row > 0 && rowsLeft.fetch_sub(1) == 1)
-        KilledChild::AwaitKill(TRAPPED);
+        KilledChild::AwaitKill(MARKER_HELD);
 }
 
 int onCommit(void*)
 {
-    if (trapArmed && childTrap.row == AT_COMMIT) KilledChild::AwaitKill(TRAPPED);
+    if (trapArmed && childTrap.row == AT_COMMIT) KilledChild::AwaitKill(MARKER_HELD);
     return 0;
 }
 
@@ -261,15 +248,15 @@ TEST_F(EditorCrash, ChildJourney)
 
     Hooks hooks;
     hooks.before = [](int j) {
-        KilledChild::Mark(before(j));
+        KilledChild::Mark(markerBefore(j));
         if (j == childTrap.step) {
             rowsLeft = childTrap.row;
             trapArmed = true;
         }
     };
-    hooks.started = [](int j) { KilledChild::Mark(started(j)); };
+    hooks.started = [](int j) { KilledChild::Mark(markerStarted(j)); };
     journey(driver, hooks);
-    KilledChild::Mark(FINISHED);
+    KilledChild::Mark(MARKER_FINISHED);
 }
 
 TEST_F(EditorCrash, AKilledEditorRestartsOnItsLastFinishedEditAndLeavesNoPartialFile)
@@ -327,9 +314,9 @@ TEST_F(EditorCrash, AKilledEditorRestartsOnItsLastFinishedEditAndLeavesNoPartial
                 ASSERT_TRUE(child.WaitForExit(60000));
                 ASSERT_EQ(child.ExitCode(), 0) << child.Log();
             } else {
-                const char marker = k.when == When::Before    ? before(k.step)
-                                    : k.when == When::Started ? started(k.step)
-                                                              : TRAPPED;
+                const char marker = k.when == When::Before    ? markerBefore(k.step)
+                                    : k.when == When::Started ? markerStarted(k.step)
+                                                              : MARKER_HELD;
                 ASSERT_TRUE(child.WaitFor(marker, 60000))
                     << "no marker " << marker << "; got " << child.Markers() << "\n"
                     << child.Log();
@@ -341,15 +328,13 @@ TEST_F(EditorCrash, AKilledEditorRestartsOnItsLastFinishedEditAndLeavesNoPartial
             markers = child.Markers();
         }
         // The step it was in: the edit stored is the one before that step or the one after.
-        int reached = 0;
-        for (char m : markers)
-            if (m >= before(0) && m < before(stepCount()))
-                reached = std::max(reached, m - before(0));
-        const bool finished = markers.find(FINISHED) != std::string::npos;
-        std::vector<std::string> allowed = {ref.states[std::size_t(std::max(reached - 1, 0))],
-                                            ref.states[std::size_t(reached)]};
-        if (finished) allowed = {ref.states.back()};
+        const int reached = stepReachedBy(markers, stepCount());
+        const std::vector<std::string> allowed =
+            reached == stepCount()
+                ? std::vector<std::string>{ref.states.back()}
+                : std::vector<std::string>{ref.states[std::size_t(std::max(reached - 1, 0))],
+                                           ref.states[std::size_t(reached)]};
         SCOPED_TRACE("the child's markers: " + markers);
-        expectRestartOffersAFinishedEdit(driver, ref, allowed, finished ? stepCount() : reached);
+        expectRestartOffersAFinishedEdit(driver, ref, allowed, reached);
     }
 }

@@ -37,19 +37,6 @@ constexpr const char* CHILD_FILTER = "JourneyFault.ChildJourney";
 const JourneyKind KIND = {"Argb8888Portrait", true, false, true};
 const char* const PHOTO = "photo.jpg";
 
-// Marker bytes of the child, as in the crash test: before step j, its request handed over, at
-// the fault point, at the end.
-char before(int step)
-{
-    return char('a' + step);
-}
-char started(int step)
-{
-    return char('A' + step);
-}
-constexpr char AT_POINT = '!';
-constexpr char FINISHED = '.';
-
 // The fault points reached, counted by kind, and the step each one was reached in.
 struct PointCount
 {
@@ -79,8 +66,8 @@ void stopAtPoint(FaultPoint p)
     if (p != childFault.point) return;
     std::atomic<int>& n = p == FaultPoint::RequestTaken ? counted.requests : counted.files;
     if (n.fetch_add(1) + 1 != childFault.nth) return;
-    if (childFault.signal == SIGKILL) KilledChild::AwaitKill(AT_POINT);
-    KilledChild::AwaitRelease(AT_POINT);
+    if (childFault.signal == SIGKILL) KilledChild::AwaitKill(MARKER_HELD);
+    KilledChild::AwaitRelease(MARKER_HELD);
 }
 
 std::string childPlan(const std::string& root, const Fault& f)
@@ -147,9 +134,9 @@ TEST_F(JourneyFault, ChildJourney)
     App::Application::Settings().registryFile = root + "/state/registry.sqlite";
     Base::SetFaultPointHandler(stopAtPoint);
     JourneyHooks hooks;
-    hooks.before = [](int j) { KilledChild::Mark(before(j)); };
-    hooks.started = [](int j) { KilledChild::Mark(started(j)); };
-    if (runJourney(driver, KIND, hooks)) KilledChild::Mark(FINISHED);
+    hooks.before = [](int j) { KilledChild::Mark(markerBefore(j)); };
+    hooks.started = [](int j) { KilledChild::Mark(markerStarted(j)); };
+    if (runJourney(driver, KIND, hooks)) KilledChild::Mark(MARKER_FINISHED);
 }
 
 TEST_F(JourneyFault, EndedAtEveryRequestAndEverySaveItRestartsOnItsLastFinishedEdit)
@@ -181,7 +168,7 @@ TEST_F(JourneyFault, EndedAtEveryRequestAndEverySaveItRestartsOnItsLastFinishedE
             KilledChild::Child child(CHILD_FILTER, CHILD_VARIABLE, childPlan(root, f),
                                      root + "/child.log", root + "/tmp");
             ASSERT_TRUE(child.Started());
-            ASSERT_TRUE(child.WaitFor(AT_POINT, 60000))
+            ASSERT_TRUE(child.WaitFor(MARKER_HELD, 60000))
                 << "never at the point; got " << child.Markers() << "\n"
                 << child.Log();
             if (f.signal == SIGKILL) {
@@ -196,17 +183,15 @@ TEST_F(JourneyFault, EndedAtEveryRequestAndEverySaveItRestartsOnItsLastFinishedE
             markers = child.Markers();
         }
         EXPECT_EQ(inodeOf(photo), original) << "the original was replaced";
-        int reached = 0;
-        for (char m : markers)
-            if (m >= before(0) && m < before(journeyStepCount()))
-                reached = std::max(reached, m - before(0));
-        const bool finished = markers.find(FINISHED) != std::string::npos;
-        std::vector<std::string> allowed = {ref.states[std::size_t(std::max(reached - 1, 0))],
-                                            ref.states[std::size_t(reached)]};
-        if (finished) allowed = {ref.states.back()};
+        // The step it was in: the edit stored is the one before that step or the one after.
+        const int reached = stepReachedBy(markers, journeyStepCount());
+        const std::vector<std::string> allowed =
+            reached == journeyStepCount()
+                ? std::vector<std::string>{ref.states.back()}
+                : std::vector<std::string>{ref.states[std::size_t(std::max(reached - 1, 0))],
+                                           ref.states[std::size_t(reached)]};
         SCOPED_TRACE("the child's markers: " + markers);
-        expectRestartOffersAFinishedEdit(driver, ref, allowed,
-                                         finished ? journeyStepCount() : reached);
+        expectRestartOffersAFinishedEdit(driver, ref, allowed, reached);
     }
 }
 

@@ -17,6 +17,31 @@
 #include <string>
 #include <vector>
 
+// The marker bytes a child journey writes for its parent: before step j, once step j's request
+// is with the worker, while it is held at its fault point or trap, and at the end.
+inline char markerBefore(int step)
+{
+    return char('a' + step);
+}
+inline char markerStarted(int step)
+{
+    return char('A' + step);
+}
+inline constexpr char MARKER_HELD = '!';
+inline constexpr char MARKER_FINISHED = '.';
+
+// How far a child of `steps` steps got by its markers: the step it was in (0 before the
+// first), or `steps` when it finished.
+inline int stepReachedBy(const std::string& markers, int steps)
+{
+    if (markers.find(MARKER_FINISHED) != std::string::npos) return steps;
+    int reached = 0;
+    for (char m : markers)
+        if (m >= markerBefore(0) && m < markerBefore(steps))
+            reached = std::max(reached, m - markerBefore(0));
+    return reached;
+}
+
 // What an uninterrupted run leaves: the edit stored after each step and the saved pictures,
 // each with the step that saved it.
 struct FinishedEdits
