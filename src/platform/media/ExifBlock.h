@@ -1,5 +1,5 @@
-// The two facts the layer takes from a picture's EXIF block: the orientation and the
-// embedded thumbnail. libexif is asked for nothing else.
+// The two facts the layer reads from a picture's EXIF block: the orientation and the embedded
+// thumbnail. (A saved picture's copy of the block is rewritten in SavedExif.h.)
 #pragma once
 
 #include <cstddef>
