@@ -17,9 +17,9 @@
 #include <vips/vips.h>
 
 #include "imaging/Convolution.h"
-#include "platform/graphics/RowBands.h"
 #include "imaging/Transforms.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/RowBands.h"
 
 #include "BenchReport.h"
 

@@ -5,9 +5,9 @@
 #include "cli/CliOptions.h"
 #include "cli/ProgressLine.h"
 
-#include "platform/graphics/RowBands.h"
 #include "platform/base/ArrayList.h"
 #include "platform/content/ContentManager.h"
+#include "platform/graphics/RowBands.h"
 #include "platform/io/VirtualFolders.h"
 
 #include "VerbeloVersion.h"
