@@ -56,7 +56,7 @@ result Label::Construct(const Graphics::Rectangle& rect, const Base::String& tex
     if (Base::IsFailed(r)) return r;
     mState->text = text;
     State* s = mState.get();
-    impl.paintLook = [s, &impl](QPainter& p, const QRect& r) {
+    impl.paintLook = [s](QPainter& p, const QRect& r) {
         const bool keyedOut = s->chromaKey && *s->chromaKey == s->background;
         if (!keyedOut) p.fillRect(r, Look::ToQColor(s->background));
         Look::DrawImage(p, r, s->shownPicture);
