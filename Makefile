@@ -28,7 +28,7 @@ test: build
 # The programs, /Res, the desktop entry and the icon under PREFIX (bin/, share/).
 PREFIX ?= /usr/local
 install: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target verbelo verbelo-cli verbelo_res
+	@cmake --build $(BUILD) -j $(JOBS) --target verbelo verbelo-cli verbelo_qtcodecs verbelo_res
 	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Sanitizer builds live in their own folders so that they never mix with the normal one.

@@ -1,9 +1,11 @@
-# `cmake --install` (`make install PREFIX=DIR`): the two programs in bin/, the build's /Res in
-# share/verbelo/res, and the desktop entry and icon that put the editor in the desktop's menus
-# and in "Open with" for JPEG pictures. The editor looks for its resources at
+# `cmake --install` (`make install PREFIX=DIR`): the two programs in bin/ with their PNG and BMP
+# codecs in lib/verbelo, the build's /Res in share/verbelo/res, and the desktop entry and icon
+# that put the editor in the desktop's menus and in "Open with" for JPEG pictures. The editor looks for its resources at
 # ../share/verbelo/res from its own folder, so these destinations are fixed relative to each
 # other rather than taken from the GNU directory variables.
 install(TARGETS verbelo verbelo-cli RUNTIME DESTINATION bin)
+# The PNG and BMP codecs, which both programs look for at ../lib/verbelo from their folder.
+install(TARGETS verbelo_qtcodecs LIBRARY DESTINATION lib/verbelo)
 
 # /Res as the build made it: copied sources and the icons rendered at their sizes.
 install(DIRECTORY ${CMAKE_BINARY_DIR}/res/ DESTINATION share/verbelo/res)

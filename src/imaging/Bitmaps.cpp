@@ -1,7 +1,5 @@
 #include "imaging/Bitmaps.h"
 
-#include "platform/graphics/Canvas.h"
-
 #include <cmath>
 #include <memory>
 #include <new>
@@ -37,19 +35,6 @@ bool bmpToBmpCenter(Bitmap& destination, const Bitmap& source)
     const Point at((destination.GetWidth() - source.GetWidth()) / 2,
                    (destination.GetHeight() - source.GetHeight()) / 2);
     return bmpToBmp(destination, source, at);
-}
-
-Bitmap* createScaled(const Dimension& size, const Bitmap& source)
-{
-    const Rectangle whole(0, 0, size.width, size.height);
-    std::unique_ptr<Canvas> canvas(new (std::nothrow) Canvas);
-    std::unique_ptr<Bitmap> scaled(new (std::nothrow) Bitmap);
-    if (!canvas || !scaled || canvas->Construct(whole) != 0 ||
-        canvas->DrawBitmap(whole, source, Rectangle(0, 0, source.GetWidth(), source.GetHeight())) !=
-            0 ||
-        scaled->Construct(*canvas, whole) != 0)
-        return nullptr;
-    return scaled.release();
 }
 
 Dimension getMaxDimWithAR(unsigned long maxPixels, const Dimension& shape)

@@ -53,3 +53,16 @@ file(REAL_PATH ${res} resolved)
 expect(verbelo --help HOLDING "(default: ${resolved})\n")
 expect(verbelo-cli --version EXACTLY "verbelo-cli ${VERSION}\n")
 expect(verbelo-cli -h HOLDING "Usage: verbelo-cli ")
+
+# The installed tool reads and writes PNG through the installed codec module: an installed icon
+# in, a PNG out.
+if(NOT EXISTS ${PREFIX}/lib/verbelo/libverbelo_qtcodecs.so)
+  message(SEND_ERROR "missing ${PREFIX}/lib/verbelo/libverbelo_qtcodecs.so")
+endif()
+file(REMOVE ${PREFIX}/icon-copy.png)
+execute_process(COMMAND ${PREFIX}/bin/verbelo-cli --no-limits --png --output ${PREFIX}/icon-copy.png
+    ${res}/WQmobile.png
+  TIMEOUT 30 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT EXISTS ${PREFIX}/icon-copy.png)
+  message(SEND_ERROR "the installed verbelo-cli could not copy a PNG: status ${status}\n${out}${err}")
+endif()

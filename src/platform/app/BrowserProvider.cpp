@@ -1,7 +1,8 @@
 #include "platform/app/BrowserProvider.h"
 #include "platform/base/QtStrings.h"
 
-#include <QDesktopServices>
+#include <QProcess>
+#include <QStringList>
 #include <QUrl>
 
 namespace Osp::App {
@@ -41,7 +42,10 @@ result BrowserProvider::Start(const Base::Collection::IList* args, IAppControlEv
     String address;
     const result r = AddressOf(args, address);
     if (Base::IsFailed(r)) return r;
-    return QDesktopServices::openUrl(QUrl(Base::ToQString(address), QUrl::StrictMode))
+    // The desktop's own opener, as Qt's desktop services run it, with the checked address as
+    // its one argument and no shell: a program without a screen then needs no GUI library.
+    return QProcess::startDetached(QStringLiteral("xdg-open"),
+                                   QStringList{Base::ToQString(address)})
                ? Base::E_SUCCESS
                : Base::E_SYSTEM;
 }

@@ -2,9 +2,6 @@
 
 #include "platform/base/Result.h"
 #include "platform/graphics/BitmapImpl.h"
-#include "platform/graphics/Canvas.h"
-#include "platform/graphics/CanvasBackend.h"
-#include "platform/graphics/CanvasReadback.h"
 #include "platform/graphics/Resampler.h"
 
 #include <algorithm>
@@ -109,25 +106,6 @@ Base::result Bitmap::Construct(const Bitmap& source, const Rectangle& area)
     for (int y = 0; y < area.height; ++y)
         std::memcpy(mImpl->pixels.Row(y), src.Row(area.y + y) + std::ptrdiff_t(area.x) * bpp,
                     std::size_t(area.width) * bpp);
-    return Base::Report(Base::E_SUCCESS);
-}
-
-Base::result Bitmap::Construct(const Canvas& canvas, const Rectangle& area)
-{
-    if (!mImpl->pixels.IsEmpty()) return Base::Report(Base::E_INVALID_STATE);
-    if (area.width <= 0 || area.height <= 0) return Base::Report(Base::E_INVALID_ARG);
-    const Rectangle b = canvas.GetBounds();
-    if (!isInside(Rectangle(area.x - b.x, area.y - b.y, area.width, area.height), b.width,
-                  b.height))
-        return Base::Report(Base::E_OUT_OF_RANGE);
-    PixelBuffer pixels;
-    Base::result r = pixels.Allocate(area.width, area.height, 4, PixelBuffer::Fill::None);
-    if (r == Base::E_SUCCESS)
-        r = ReadLogicalPixels(canvas.GetBackend(), area,
-                              reinterpret_cast<std::uint32_t*>(pixels.Data()));
-    if (r != Base::E_SUCCESS) return Base::Report(r);
-    mImpl->pixels = std::move(pixels);
-    mImpl->format = BITMAP_PIXEL_FORMAT_ARGB8888;
     return Base::Report(Base::E_SUCCESS);
 }
 

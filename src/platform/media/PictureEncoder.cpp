@@ -3,10 +3,7 @@
 #include "platform/graphics/PixelBuffer.h"
 #include "platform/media/DecodedBitmap.h"
 #include "platform/media/PixelOps.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <QImageWriter>
+#include "platform/media/QtCodecs.h"
 
 #include <turbojpeg.h>
 
@@ -57,12 +54,12 @@ void EncodedPicture::TurboFree::operator()(unsigned char* p) const
 
 const unsigned char* EncodedPicture::Data() const
 {
-    return mTurbo ? mTurbo.get() : reinterpret_cast<const unsigned char*>(mQt.constData());
+    return mTurbo ? mTurbo.get() : reinterpret_cast<const unsigned char*>(mPng.data());
 }
 
 std::size_t EncodedPicture::Size() const
 {
-    return mTurbo ? mTurboSize : static_cast<std::size_t>(mQt.size());
+    return mTurbo ? mTurboSize : mPng.size();
 }
 
 Base::result EncodePicture(Graphics::Bitmap& bitmap, ImageFormat format, EncodedPicture& out)
@@ -75,11 +72,15 @@ Base::result EncodePicture(Graphics::Bitmap& bitmap, ImageFormat format, Encoded
     if (Base::IsFailed(r)) return r;
 
     if (format == IMG_FORMAT_PNG) {
-        QImage image(bgra.pixels, bgra.width, bgra.height, bgra.pitch, QImage::Format_ARGB32);
-        QBuffer buffer(&out.mQt);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "png");
-        return writer.write(image) ? Base::E_SUCCESS : Base::E_SYSTEM;
+        const VerbeloQtCodecs* codecs = QtCodecs();
+        if (!codecs) return Base::E_UNSUPPORTED_FORMAT;
+        const auto keep = [](void* png, const char* bytes, std::size_t size) {
+            static_cast<std::string*>(png)->assign(bytes, size);
+        };
+        return codecs->encodePng(bgra.pixels, bgra.width, bgra.height, bgra.pitch, &out.mPng,
+                                 keep) == VERBELO_QT_OK
+                   ? Base::E_SUCCESS
+                   : Base::E_SYSTEM;
     }
 
     tjhandle handle = tjInitCompress();

@@ -5,7 +5,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/media/Image.h"
 
-#include <QByteArray>
+#include <string>
 
 #include <cstddef>
 #include <memory>
@@ -26,7 +26,7 @@ private:
     };
     std::unique_ptr<unsigned char, TurboFree> mTurbo;
     std::size_t mTurboSize = 0;
-    QByteArray mQt;
+    std::string mPng;
 };
 
 // E_UNSUPPORTED_FORMAT for formats other than JPEG and PNG, E_OUT_OF_MEMORY, E_INVALID_STATE

@@ -3,20 +3,14 @@
 #include "platform/media/DecodeWarning.h"
 #include "platform/media/DecodedBitmap.h"
 #include "platform/media/PixelOps.h"
-
-#include <QFile>
-#include <QImage>
-#include <QImageReader>
+#include "platform/media/QtCodecs.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cassert>
 #include <climits>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 namespace Osp::Media {
@@ -45,39 +39,6 @@ const char* QtNameOf(ImageFormat format)
     return nullptr;
 }
 
-// Qt hands libpng's warnings and errors to its message handler, which prints them on standard
-// error. While a decode runs on a thread, that thread's messages are kept instead; the first is
-// the decode's warning. Every other message goes on to the handler that was there before.
-thread_local std::string* tKeptMessage = nullptr;
-std::atomic<QtMessageHandler> gPassOn{nullptr};
-
-void KeepOrPassOn(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (tKeptMessage) {
-        if (tKeptMessage->empty()) *tKeptMessage = text.toStdString();
-        return;
-    }
-    if (QtMessageHandler next = gPassOn.load()) next(type, context, text);
-}
-
-class MessageCapture
-{
-public:
-    MessageCapture()
-    {
-        static std::once_flag installed;
-        std::call_once(installed, [] { gPassOn = qInstallMessageHandler(KeepOrPassOn); });
-        tKeptMessage = &mText;
-    }
-    ~MessageCapture() { tKeptMessage = nullptr; }
-    MessageCapture(const MessageCapture&) = delete;
-    MessageCapture& operator=(const MessageCapture&) = delete;
-    const std::string& Text() const { return mText; }
-
-private:
-    std::string mText;
-};
-
 // libpng takes a chunk's declared length at its word: it allocates and clears a buffer that
 // long before reading the chunk (up to 2 GiB, for a file of a few kilobytes). So every chunk
 // up to the end chunk but the picture data, which libpng streams, must fit into what the file
@@ -100,39 +61,14 @@ bool PngChunksFitTheFile(int fd)
     return true;
 }
 
-// A reader over the open file that uses only the named format's handler.
-class Reader
+// The module and the format's name for a file that may be read: none for a PNG whose chunks
+// do not fit the file, for another format or without the module.
+const VerbeloQtCodecs* ReadableBy(int fd, ImageFormat format, const char*& name)
 {
-public:
-    Reader(int fd, ImageFormat format)
-    {
-        const char* name = QtNameOf(format);
-        if (format == IMG_FORMAT_PNG && !PngChunksFitTheFile(fd)) return;
-        if (!name || !mFile.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return;
-        mReader.setDevice(&mFile);
-        mReader.setFormat(name);
-        mReader.setAutoDetectImageFormat(false);
-        mReader.setDecideFormatFromContent(false);
-        mReader.setAllocationLimit(1); // raised once the declared size has been checked
-        mOpen = true;
-    }
-
-    Base::result Size(Graphics::Dimension& size)
-    {
-        if (!mOpen) return Base::E_INVALID_DATA;
-        QSize s = mReader.size();
-        if (!s.isValid() || s.isEmpty()) return Base::E_INVALID_DATA;
-        size = Graphics::Dimension(s.width(), s.height());
-        return Base::E_SUCCESS;
-    }
-
-    QImageReader& Get() { return mReader; }
-
-private:
-    QFile mFile;
-    QImageReader mReader;
-    bool mOpen = false;
-};
+    name = QtNameOf(format);
+    if (!name || (format == IMG_FORMAT_PNG && !PngChunksFitTheFile(fd))) return nullptr;
+    return QtCodecs();
+}
 
 Graphics::Bitmap* Fail(Base::result r)
 {
@@ -140,43 +76,60 @@ Graphics::Bitmap* Fail(Base::result r)
     return nullptr;
 }
 
+struct Decoded
+{
+    Graphics::Dimension fit;
+    Graphics::BitmapPixelFormat pixelFormat;
+    Graphics::Bitmap* bitmap = nullptr;
+    bool taken = false; // the module handed the pixels on
+    std::string warning;
+};
+
+bool Accept(void* context, const std::uint32_t* pixels, int width, int height, const char* warning)
+{
+    auto& d = *static_cast<Decoded*>(context);
+    d.taken = true;
+    d.bitmap = BitmapFromPixels(PixelView{pixels, width, height}, d.fit, 1, d.pixelFormat);
+    d.warning = warning;
+    return d.bitmap != nullptr;
+}
+
 } // namespace
 
 Base::result ReadQtPictureSize(int fd, ImageFormat format, Graphics::Dimension& size)
 {
-    const MessageCapture quiet;
-    Reader reader(fd, format);
-    return reader.Size(size);
+    const char* name = nullptr;
+    const VerbeloQtCodecs* codecs = ReadableBy(fd, format, name);
+    int w = 0, h = 0;
+    if (!codecs || codecs->readSize(fd, name, &w, &h) != VERBELO_QT_OK) return Base::E_INVALID_DATA;
+    size = Graphics::Dimension(w, h);
+    return Base::E_SUCCESS;
 }
 
 Graphics::Bitmap* DecodeQtPicture(int fd, ImageFormat format, const Graphics::Dimension& box,
                                   Graphics::BitmapPixelFormat pixelFormat)
 {
     SetLastDecodeWarning(std::string());
-    const MessageCapture capture;
-    Reader reader(fd, format);
-    Graphics::Dimension stored;
-    Base::result r = reader.Size(stored);
-    if (Base::IsFailed(r)) return Fail(r);
-    const std::int64_t pixels = std::int64_t(stored.width) * stored.height;
-    if (pixels > DecodeLimits::Current().maxPixels) return Fail(Base::E_OUT_OF_MEMORY);
-    if (!WithinByteLimit(stored.width, stored.height, 4)) return nullptr;
-    const std::int64_t megabytes = (pixels * kQtBytesPerPixel + kMegabyte - 1) / kMegabyte;
-    reader.Get().setAllocationLimit(static_cast<int>(std::min<std::int64_t>(megabytes, INT_MAX)));
-
-    QImage image;
-    if (!reader.Get().read(&image)) return Fail(Base::E_INVALID_DATA);
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull()) return Fail(Base::E_OUT_OF_MEMORY);
-    if (image.width() != stored.width || image.height() != stored.height)
+    const char* name = nullptr;
+    const VerbeloQtCodecs* codecs = ReadableBy(fd, format, name);
+    int w = 0, h = 0;
+    if (!codecs || codecs->readSize(fd, name, &w, &h) != VERBELO_QT_OK)
         return Fail(Base::E_INVALID_DATA);
-    assert(image.bytesPerLine() == qsizetype(image.width()) * 4);
-    PixelView view{reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(),
-                   image.height()};
-    Graphics::Dimension fit = box.width > 0 ? FitIntoBox(stored, box) : stored;
-    Graphics::Bitmap* bitmap = BitmapFromPixels(view, fit, 1, pixelFormat);
-    if (bitmap) SetLastDecodeWarning(capture.Text());
-    return bitmap;
+    const Graphics::Dimension stored(w, h);
+    const std::int64_t pixels = std::int64_t(w) * h;
+    if (pixels > DecodeLimits::Current().maxPixels) return Fail(Base::E_OUT_OF_MEMORY);
+    if (!WithinByteLimit(w, h, 4)) return nullptr;
+    const std::int64_t megabytes = (pixels * kQtBytesPerPixel + kMegabyte - 1) / kMegabyte;
+    Decoded d;
+    d.fit = box.width > 0 ? FitIntoBox(stored, box) : stored;
+    d.pixelFormat = pixelFormat;
+    const int status =
+        codecs->decode(fd, name, w, h, int(std::min<std::int64_t>(megabytes, INT_MAX)), &d, Accept);
+    if (status == VERBELO_QT_INVALID_DATA) return Fail(Base::E_INVALID_DATA);
+    // A bitmap that could not be made has said why; a picture Qt could not convert has not.
+    if (!d.bitmap) return d.taken ? nullptr : Fail(Base::E_OUT_OF_MEMORY);
+    SetLastDecodeWarning(d.warning);
+    return d.bitmap;
 }
 
 } // namespace Osp::Media
