@@ -175,13 +175,14 @@ with_threads() {
 time_once() {
   local start end status
   rm -rf "$work/out" && mkdir -p "$work/out"
-  start="$(date +%s%N)"
+  # The shell's own clock: a `date` process around the command would be timed with it.
+  start="${EPOCHREALTIME/./}"
   "$@" >/dev/null 2>"$work/err"
   status=$?
-  end="$(date +%s%N)"
+  end="${EPOCHREALTIME/./}"
   if [ "$status" = 99 ]; then echo "-"; return; fi
   if [ "$status" != 0 ]; then echo "fail"; sed 's/^/    /' "$work/err" | head -3 >&2; return; fi
-  echo "$(((end - start) / 1000))"
+  echo "$((end - start))"
 }
 
 # The median in seconds of microsecond samples, or the first non-number among them.
