@@ -103,10 +103,7 @@ result writePng(const Bitmap& picture, String& path, bool exactName)
     const result r = image.Construct();
     if (IsFailed(r)) return r;
     if (exactName) return image.EncodeToFile(*exact, Osp::Media::IMG_FORMAT_PNG, path, false);
-    return image.EncodeToNewFile(*exact, Osp::Media::IMG_FORMAT_PNG, path, [](String& taken) {
-        taken = getNextOutputFilename(taken);
-        return !taken.IsEmpty();
-    });
+    return image.EncodeToNewFile(*exact, Osp::Media::IMG_FORMAT_PNG, path, toNextOutputFilename);
 }
 
 // Runs on a task thread: a JPEG under exactly that name, with the metadata of `metadataFrom`.

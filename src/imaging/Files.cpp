@@ -78,8 +78,11 @@ bool appendCopy(NameList& out, const String& name)
     return false;
 }
 
+// Adds a saved picture to the content database; a picture under /Home is the program's own
+// and is not listed.
 bool registerContent(const String& path)
 {
+    if (path.StartsWith(kHomePrefix, 0)) return true;
     Osp::Content::ContentManager manager;
     Osp::Content::ImageContentInfo info;
     if (manager.Construct() != E_SUCCESS) return false;
@@ -215,7 +218,6 @@ bool saveBmpToJpg(const Bitmap& picture, const String& path, bool overwrite,
     if (image.EncodeToFile(picture, Osp::Media::IMG_FORMAT_JPG, path, overwrite, metadataFrom) !=
         E_SUCCESS)
         return false;
-    if (path.StartsWith(kHomePrefix, 0)) return true;
     return registerContent(path);
 }
 
@@ -223,16 +225,11 @@ bool saveBmpToNewJpg(const Bitmap& picture, String& path, const String& metadata
 {
     Osp::Media::Image image;
     if (image.Construct() != E_SUCCESS) return false;
-    const auto next = [](String& taken) {
-        taken = getNextOutputFilename(taken);
-        return !taken.IsEmpty();
-    };
     String written = path;
-    if (image.EncodeToNewFile(picture, Osp::Media::IMG_FORMAT_JPG, written, next, metadataFrom) !=
-        E_SUCCESS)
+    if (image.EncodeToNewFile(picture, Osp::Media::IMG_FORMAT_JPG, written, toNextOutputFilename,
+                              metadataFrom) != E_SUCCESS)
         return false;
     path = written;
-    if (path.StartsWith(kHomePrefix, 0)) return true;
     return registerContent(path);
 }
 
@@ -292,6 +289,12 @@ String getNextOutputFilename(const String& taken)
     const int n = trailingNumber(stem, unnumbered);
     if (n == 0) return firstFreeNumbered(stem, extension, 1);
     return firstFreeNumbered(unnumbered, extension, n + 1);
+}
+
+bool toNextOutputFilename(String& taken)
+{
+    taken = getNextOutputFilename(taken);
+    return !taken.IsEmpty();
 }
 
 String getRelativeFilename(const String& path, bool stripExtension)

@@ -85,6 +85,9 @@ Osp::Base::String getOutputFilename(const Osp::Base::String& path);
 // "name (m).ext" with m > n, for any other the first free as getOutputFilename gives it.
 // Empty as for getOutputFilename.
 Osp::Base::String getNextOutputFilename(const Osp::Base::String& taken);
+// Moves `taken` on to getNextOutputFilename of it; false when there is none. The step the
+// no-overwrite writes take when a name is found taken.
+bool toNextOutputFilename(Osp::Base::String& taken);
 
 // The part after the last "/" (all of it when there is none); with stripExtension, without its
 // last "." and what follows ("pic.tar.gz" gives "pic.tar", ".jpg" gives ""). Dots in folder

@@ -9,6 +9,15 @@
 #include <string>
 #include <vector>
 
+// How a run of the tool ended: its exit status (-1 when it did not end by itself) and what it
+// wrote on standard output and standard error.
+struct ToolRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
 // The tool sits beside the test program in the build tree.
 inline std::string toolPath()
 {

@@ -26,13 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // The tool as a child process; `inChild` runs after the fork, before the tool starts (a
 // limit, another user). Output goes through files, so a large one never blocks the child.
 ToolRun runTool(const std::vector<std::string>& args, const TempDir& dir,

@@ -39,13 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ToolRun
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 ToolRun runTool(const std::vector<std::string>& args)
 {
     QStringList list;
