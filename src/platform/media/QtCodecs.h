@@ -15,8 +15,12 @@ enum VerbeloQtStatus
     VERBELO_QT_OK = 0,
     VERBELO_QT_INVALID_DATA = 1,
     VERBELO_QT_OUT_OF_MEMORY = 2,
+    VERBELO_QT_REFUSED = 3, // by the caller's limit
 };
 
+// Given the size the header declares, the allocation limit in megabytes for Qt to read it
+// with, or a negative number to refuse it unread.
+using VerbeloQtLimit = int (*)(void* context, int width, int height);
 // Takes the whole picture as ARGB32 rows (width x height, packed) and the first message the
 // libraries gave while reading ("" for none); returns false for want of memory.
 using VerbeloQtAccept = bool (*)(void* context, const std::uint32_t* pixels, int width, int height,
@@ -28,10 +32,11 @@ struct VerbeloQtCodecs
 {
     // The size the header of `format` ("png" or "bmp") declares, read from the open file.
     int (*readSize)(int fd, const char* format, int* width, int* height);
-    // The picture, read with Qt's allocation limit set to `allocationLimitMb` once its declared
-    // size is `width` x `height`; a picture read at another size is invalid data.
-    int (*decode)(int fd, const char* format, int width, int height, int allocationLimitMb,
-                  void* context, VerbeloQtAccept accept);
+    // The picture: its header read and its size handed to `limit`, then, unless refused
+    // (VERBELO_QT_REFUSED), read with that allocation limit; a picture read at another size
+    // than declared is invalid data.
+    int (*decode)(int fd, const char* format, void* context, VerbeloQtLimit limit,
+                  VerbeloQtAccept accept);
     // BGRA rows `pitch` bytes apart as a PNG file.
     int (*encodePng)(const unsigned char* bgra, int width, int height, int pitch, void* context,
                      VerbeloQtBytes out);

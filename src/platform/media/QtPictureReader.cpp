@@ -78,12 +78,30 @@ Graphics::Bitmap* Fail(Base::result r)
 
 struct Decoded
 {
+    Graphics::Dimension box;
     Graphics::Dimension fit;
     Graphics::BitmapPixelFormat pixelFormat;
     Graphics::Bitmap* bitmap = nullptr;
     bool taken = false; // the module handed the pixels on
     std::string warning;
 };
+
+// The picture's declared size against the layer's limits: refused over the pixel cap
+// (E_OUT_OF_MEMORY) or the byte limit (which sets the result itself).
+int Limit(void* context, int width, int height)
+{
+    auto& d = *static_cast<Decoded*>(context);
+    const std::int64_t pixels = std::int64_t(width) * height;
+    if (pixels > DecodeLimits::Current().maxPixels) {
+        Base::SetLastResult(Base::E_OUT_OF_MEMORY);
+        return -1;
+    }
+    if (!WithinByteLimit(width, height, 4)) return -1;
+    const Graphics::Dimension stored(width, height);
+    d.fit = d.box.width > 0 ? FitIntoBox(stored, d.box) : stored;
+    const std::int64_t megabytes = (pixels * kQtBytesPerPixel + kMegabyte - 1) / kMegabyte;
+    return int(std::min<std::int64_t>(megabytes, INT_MAX));
+}
 
 bool Accept(void* context, const std::uint32_t* pixels, int width, int height, const char* warning)
 {
@@ -112,20 +130,13 @@ Graphics::Bitmap* DecodeQtPicture(int fd, ImageFormat format, const Graphics::Di
     SetLastDecodeWarning(std::string());
     const char* name = nullptr;
     const VerbeloQtCodecs* codecs = ReadableBy(fd, format, name);
-    int w = 0, h = 0;
-    if (!codecs || codecs->readSize(fd, name, &w, &h) != VERBELO_QT_OK)
-        return Fail(Base::E_INVALID_DATA);
-    const Graphics::Dimension stored(w, h);
-    const std::int64_t pixels = std::int64_t(w) * h;
-    if (pixels > DecodeLimits::Current().maxPixels) return Fail(Base::E_OUT_OF_MEMORY);
-    if (!WithinByteLimit(w, h, 4)) return nullptr;
-    const std::int64_t megabytes = (pixels * kQtBytesPerPixel + kMegabyte - 1) / kMegabyte;
+    if (!codecs) return Fail(Base::E_INVALID_DATA);
     Decoded d;
-    d.fit = box.width > 0 ? FitIntoBox(stored, box) : stored;
+    d.box = box;
     d.pixelFormat = pixelFormat;
-    const int status =
-        codecs->decode(fd, name, w, h, int(std::min<std::int64_t>(megabytes, INT_MAX)), &d, Accept);
+    const int status = codecs->decode(fd, name, &d, Limit, Accept);
     if (status == VERBELO_QT_INVALID_DATA) return Fail(Base::E_INVALID_DATA);
+    if (status == VERBELO_QT_REFUSED) return nullptr; // the limit said why
     // A bitmap that could not be made has said why; a picture Qt could not convert has not.
     if (!d.bitmap) return d.taken ? nullptr : Fail(Base::E_OUT_OF_MEMORY);
     SetLastDecodeWarning(d.warning);

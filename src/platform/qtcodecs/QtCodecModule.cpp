@@ -94,13 +94,14 @@ int ReadSize(int fd, const char* format, int* width, int* height)
     return reader.Size(*width, *height) ? VERBELO_QT_OK : VERBELO_QT_INVALID_DATA;
 }
 
-int Decode(int fd, const char* format, int width, int height, int allocationLimitMb, void* context,
-           VerbeloQtAccept accept)
+int Decode(int fd, const char* format, void* context, VerbeloQtLimit limit, VerbeloQtAccept accept)
 {
     const MessageCapture capture;
     Reader reader(fd, format);
-    int w = 0, h = 0;
-    if (!reader.Size(w, h) || w != width || h != height) return VERBELO_QT_INVALID_DATA;
+    int width = 0, height = 0;
+    if (!reader.Size(width, height)) return VERBELO_QT_INVALID_DATA;
+    const int allocationLimitMb = limit(context, width, height);
+    if (allocationLimitMb < 0) return VERBELO_QT_REFUSED;
     reader.Get().setAllocationLimit(allocationLimitMb);
     QImage image;
     if (!reader.Get().read(&image)) return VERBELO_QT_INVALID_DATA;
