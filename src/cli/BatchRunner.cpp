@@ -1,5 +1,7 @@
 #include "cli/BatchRunner.h"
 
+#include "platform/graphics/KeptPixels.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -9,7 +11,7 @@ BatchRunner::BatchRunner(const JobPlan& plan, OutputNames names, std::vector<std
                          int jobs, bool showProgress, std::function<void()> allDone)
     : mPlan(plan), mNames(std::move(names)), mPictures(std::move(pictures)), mJobCount(jobs),
       mAllDone(std::move(allDone)), mProgress(showProgress, int(mPictures.size())),
-      mBudget(plan.memoryBytes), mBegun(mPictures.size(), false)
+      mBudget(plan.memoryBytes, Osp::Graphics::SetKeptPixelRoom), mBegun(mPictures.size(), false)
 {}
 
 BatchRunner::~BatchRunner() = default;

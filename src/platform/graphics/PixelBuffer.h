@@ -1,5 +1,6 @@
 // Layer-internal: the contiguous pixel memory behind bitmaps, offscreen canvases and the
-// decoders' working rows, allocated within the bitmap byte limit.
+// decoders' working rows, allocated within the bitmap byte limit. Memory comes from, and goes
+// back to, the kept blocks of KeptPixels.h when a program gives them room.
 #pragma once
 
 #include "platform/base/Result.h"
@@ -35,7 +36,13 @@ public:
     bool IsEmpty() const { return !mData; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> mData;
+    struct GiveBack
+    {
+        std::size_t bytes;
+        void operator()(std::uint8_t* block) const;
+    };
+
+    std::unique_ptr<std::uint8_t[], GiveBack> mData;
     int mWidth = 0;
     int mHeight = 0;
     int mBytesPerPixel = 0;
