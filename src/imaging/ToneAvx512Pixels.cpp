@@ -5,6 +5,11 @@
 // 64-byte boundary, so that the whole steps store whole cache lines (stores that split lines
 // slow a pass down), and the last one takes what remains.
 //
+// A pass whose step is one long chain of dependent operations runs in stages: while the back
+// half of one step runs, the front half of the next and the loads of the one after are already
+// issued. Left to itself, the processor overlaps too little of such steps and waits on the
+// chain.
+//
 // Look-ups: vpermi2b picks each of 64 bytes from 128 table bytes in two registers by the low
 // seven bits of its index, so a 256-entry table is four registers, two such picks and a blend
 // on bit 7. A pick from one register (vpermb) reads only the low six bits, which serves the
@@ -117,17 +122,51 @@ VERBELO_AVX512 inline void store(std::uint16_t* p, std::uint64_t lanes, __m512i 
     _mm512_mask_storeu_epi16(p, __mmask32(lanes), v);
 }
 
-// Runs pass.step on all n pixels: a part step up to the first cache line boundary of the
+// A pass in stages: pixels(src, present) loads a step, front(pixels) takes it part way and
+// back(state, dst, present) finishes and stores it.
+template <typename Pass, typename Pixel>
+concept Staged = requires(const Pass& pass, const Pixel* src, Pixel* dst, const Present<Pixel>& p)
+{
+    pass.back(pass.front(pass.pixels(src, p)), dst, p);
+};
+
+template <typename Pass, typename Pixel>
+VERBELO_AVX512 inline void step(const Pass& pass, const Pixel* src, Pixel* dst,
+                                const Present<Pixel>& p)
+{
+    if constexpr (Staged<Pass, Pixel>)
+        pass.back(pass.front(pass.pixels(src, p)), dst, p);
+    else
+        pass.step(src, dst, p);
+}
+
+// Runs the pass on all n pixels: a part step up to the first cache line boundary of the
 // destination, whole steps, then a part step with the rest. Returns n.
 template <typename Pass, typename Pixel>
 VERBELO_AVX512 std::size_t allSteps(const Pass& pass, std::size_t n, const Pixel* src, Pixel* dst)
 {
     const std::size_t offset = reinterpret_cast<std::uintptr_t>(dst) % LINE / sizeof(Pixel);
     std::size_t i = std::min(n, offset == 0 ? 0 : LINE / sizeof(Pixel) - offset);
-    if (i > 0) pass.step(src, dst, Present<Pixel>(i));
+    if (i > 0) step(pass, src, dst, Present<Pixel>(i));
     const Present<Pixel> all(STEP);
-    for (; n - i >= STEP; i += STEP) pass.step(src + i, dst + i, all);
-    if (i < n) pass.step(src + i, dst + i, Present<Pixel>(n - i));
+    if constexpr (Staged<Pass, Pixel>) {
+        if (n - i >= 2 * STEP) {
+            auto state = pass.front(pass.pixels(src + i, all));
+            auto pixels = pass.pixels(src + i + STEP, all);
+            for (; n - i >= 3 * STEP; i += STEP) {
+                const auto nextPixels = pass.pixels(src + i + 2 * STEP, all);
+                const auto nextState = pass.front(pixels);
+                pass.back(state, dst + i, all);
+                state = nextState;
+                pixels = nextPixels;
+            }
+            pass.back(state, dst + i, all);
+            pass.back(pass.front(pixels), dst + i + STEP, all);
+            i += 2 * STEP;
+        }
+    }
+    for (; n - i >= STEP; i += STEP) step(pass, src + i, dst + i, all);
+    if (i < n) step(pass, src + i, dst + i, Present<Pixel>(n - i));
     return n;
 }
 
@@ -334,18 +373,22 @@ VERBELO_AVX512 LevelTables565 levelTables565(const std::uint8_t* luts)
             bytes([b](int i) { return b[(i & 31) << 3]; })};
 }
 
-VERBELO_AVX512 inline Channels levels565(const LevelTables565& t, const Moves& m,
-                                         const std::uint16_t* src, const Present565& p)
+// The 64 words of a step, in two registers.
+struct Words565
 {
-    const __m512i v0 = load(src, p.lanes[0]), v1 = load(src + 32, p.lanes[1]);
+    __m512i v0, v1;
+};
+
+VERBELO_AVX512 inline Channels levels565(const LevelTables565& t, const Moves& m, const Words565& w)
+{
     // Byte 2k of a quadword takes 8 bits from bit 16k + 5 (the green code of word k, then two
     // bits of red), byte 2k + 1 from bit 16k + 11 (the red code, then bits of the next word).
-    const __m512i gr0 = multishift(m.codes565, v0);
-    const __m512i gr1 = multishift(m.codes565, v1);
+    const __m512i gr0 = multishift(m.codes565, w.v0);
+    const __m512i gr1 = multishift(m.codes565, w.v1);
     // The low bytes hold the blue codes, then a bit of green.
     return {permute(_mm512_permutex2var_epi8(gr0, m.odd, gr1), t.r),
             permute(_mm512_permutex2var_epi8(gr0, m.even, gr1), t.g),
-            permute(_mm512_permutex2var_epi8(v0, m.even, v1), t.b)};
+            permute(_mm512_permutex2var_epi8(w.v0, m.even, w.v1), t.b)};
 }
 
 // Words from 8-bit levels, narrowed by truncation: high byte R8 & 0xF8 | G8 >> 5, low byte
@@ -413,10 +456,15 @@ struct Saturate565
     VERBELO_AVX512 Saturate565(int saturation, const std::uint8_t* luts)
         : m(moves()), t(levelTables565(luts)), changes(saturationChanges(saturation))
     {}
-    VERBELO_AVX512 void step(const std::uint16_t* src, std::uint16_t* dst,
-                             const Present565& p) const
+    // In stages: the levels of a step come ahead of its saturation.
+    VERBELO_AVX512 Words565 pixels(const std::uint16_t* src, const Present565& p) const
     {
-        storeLevels565(m, dst, saturated(changes, levels565(t, m, src, p)), p);
+        return {load(src, p.lanes[0]), load(src + 32, p.lanes[1])};
+    }
+    VERBELO_AVX512 Channels front(const Words565& w) const { return levels565(t, m, w); }
+    VERBELO_AVX512 void back(const Channels& c, std::uint16_t* dst, const Present565& p) const
+    {
+        storeLevels565(m, dst, saturated(changes, c), p);
     }
 };
 
