@@ -11,7 +11,8 @@
 // RGB565: a widened channel is a multiple of 8 (red, blue) or 4 (green), so only 32 or 64
 // entries of each table are ever used: the look-ups run on the 5- and 6-bit codes, exactly.
 //
-// Grey is (77 R + 150 G + 29 B) >> 8 in 16-bit lanes: at most 256 × 255 = 65280, no overflow.
+// Grey is (77 R + 150 G + 29 B) >> 8 in 16-bit lanes: at most 256 × 255 = 65280, no overflow
+// (greySum below).
 // Saturation s × (c − y) / 100 truncates toward zero, so it is the sign of c − y times
 // s × a / 100 rounded down, a = |c − y| ≤ 255. With s = 100 w + f (w = 0, 1 or 2, f < 100)
 // that is w a + a × f / 100 rounded down, so the result is y + w (c − y) plus or minus the
@@ -89,12 +90,12 @@ VERBELO_AVX2 FullTable fullTable(const std::uint8_t* entries)
 VERBELO_AVX2 inline __m256i lookUp(const FullTable& t, __m256i x)
 {
     const __m256i low = _mm256_and_si256(x, _mm256_set1_epi8(15));
+    // The low five bits less 16: the low four stay, and bit 7 is set where bit 4 is clear.
+    const __m256i odd =
+        _mm256_sub_epi8(_mm256_and_si256(x, _mm256_set1_epi8(31)), _mm256_set1_epi8(16));
     // Doubling moves each byte's bits up by one within the byte (additions run on more of the
     // vector units than shifts do).
-    const __m256i bit6 = _mm256_add_epi8(x, x), bit5 = _mm256_add_epi8(bit6, bit6),
-                  bit4 = _mm256_add_epi8(bit5, bit5);
-    const __m256i odd =
-        _mm256_or_si256(low, _mm256_andnot_si256(bit4, _mm256_set1_epi8(char(0x80))));
+    const __m256i bit6 = _mm256_add_epi8(x, x), bit5 = _mm256_add_epi8(bit6, bit6);
     __m256i v[8];
     for (int j = 0; j < 8; ++j)
         v[j] = _mm256_xor_si256(_mm256_shuffle_epi8(t.row[2 * j], low),
@@ -104,52 +105,39 @@ VERBELO_AVX2 inline __m256i lookUp(const FullTable& t, __m256i x)
     return _mm256_blendv_epi8(v[0], v[1], x);
 }
 
-// Three channels as bytes, or (widened) as two halves of 16-bit lanes.
+// Three channels as bytes.
 struct Bytes
 {
     __m256i r, g, b;
 };
-struct Words
+
+// Red beside green and green beside blue in 16-bit lanes (the first in the low byte), in two
+// halves: unpacking runs lane by lane, and packing the halves back keeps the order.
+struct Pairs
 {
-    __m256i r[2], g[2], b[2];
+    __m256i rg[2], gb[2];
 };
 
-VERBELO_AVX2 inline void widen(__m256i bytes, __m256i* words)
+VERBELO_AVX2 inline Pairs pairs(const Bytes& c)
+{
+    return {{_mm256_unpacklo_epi8(c.r, c.g), _mm256_unpackhi_epi8(c.r, c.g)},
+            {_mm256_unpacklo_epi8(c.g, c.b), _mm256_unpackhi_epi8(c.g, c.b)}};
+}
+
+// Half h of one channel in 16-bit lanes, in the order of the pairs.
+VERBELO_AVX2 inline __m256i widen(__m256i bytes, int h)
 {
     const __m256i zero = _mm256_setzero_si256();
-    words[0] = _mm256_unpacklo_epi8(bytes, zero);
-    words[1] = _mm256_unpackhi_epi8(bytes, zero);
+    return h == 0 ? _mm256_unpacklo_epi8(bytes, zero) : _mm256_unpackhi_epi8(bytes, zero);
 }
 
-VERBELO_AVX2 inline Words widen(const Bytes& c)
+// The weighted sums 77 R + 150 G + 29 B of half h: vpmaddubsw multiplies bytes by signed byte
+// weights and adds pairs, (77 R + 51 G) + (99 G + 29 B), each pair within 128 × 255 = 32640;
+// the sum (at most 65280) is taken unsigned.
+VERBELO_AVX2 inline __m256i greySum(const Pairs& p, int h)
 {
-    Words w;
-    widen(c.r, w.r);
-    widen(c.g, w.g);
-    widen(c.b, w.b);
-    return w;
-}
-
-// The grey weights, hidden from the optimiser: with the constants in sight it turns each
-// multiplication into a chain of shifts and adds, several times the work of one multiply.
-struct GreyWeights
-{
-    __m256i r, g, b;
-};
-
-VERBELO_AVX2 GreyWeights greyWeights()
-{
-    GreyWeights w{_mm256_set1_epi16(77), _mm256_set1_epi16(150), _mm256_set1_epi16(29)};
-    asm("" : "+x"(w.r), "+x"(w.g), "+x"(w.b));
-    return w;
-}
-
-VERBELO_AVX2 inline __m256i grey(const GreyWeights& w, __m256i r, __m256i g, __m256i b)
-{
-    const __m256i sum =
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(r, w.r), _mm256_mullo_epi16(g, w.g)),
-                         _mm256_mullo_epi16(b, w.b));
-    return _mm256_srli_epi16(sum, 8);
+    return _mm256_add_epi16(_mm256_maddubs_epi16(p.rg[h], _mm256_set1_epi16(51 << 8 | 77)),
+                            _mm256_maddubs_epi16(p.gb[h], _mm256_set1_epi16(29 << 8 | 99)));
 }
 
 // Saturation s = 100 w + f: the fraction f / 100 as 2M; the whole part w is a template
@@ -157,12 +145,11 @@ VERBELO_AVX2 inline __m256i grey(const GreyWeights& w, __m256i r, __m256i g, __m
 struct Saturation
 {
     __m256i fraction;
-    GreyWeights weights;
 };
 
 VERBELO_AVX2 Saturation saturation(int s)
 {
-    return {_mm256_set1_epi16(short(2 * ((s % 100 * 32768 + 99) / 100))), greyWeights()};
+    return {_mm256_set1_epi16(short(2 * ((s % 100 * 32768 + 99) / 100)))};
 }
 
 // y + s × (c − y) / 100 truncated toward zero, not yet clamped (−510..765).
@@ -177,14 +164,15 @@ VERBELO_AVX2 inline __m256i saturated(const Saturation& s, __m256i c, __m256i y)
 }
 
 // Saturation of all three channels, as bytes (the pack clamps to 0..255).
-template <int WHOLE> VERBELO_AVX2 inline Bytes saturated(const Saturation& s, const Words& w)
+template <int WHOLE> VERBELO_AVX2 inline Bytes saturated(const Saturation& s, const Bytes& c)
 {
+    const Pairs p = pairs(c);
     __m256i r[2], g[2], b[2];
     for (int h = 0; h < 2; ++h) {
-        const __m256i y = grey(s.weights, w.r[h], w.g[h], w.b[h]);
-        r[h] = saturated<WHOLE>(s, w.r[h], y);
-        g[h] = saturated<WHOLE>(s, w.g[h], y);
-        b[h] = saturated<WHOLE>(s, w.b[h], y);
+        const __m256i y = _mm256_srli_epi16(greySum(p, h), 8);
+        r[h] = saturated<WHOLE>(s, widen(c.r, h), y);
+        g[h] = saturated<WHOLE>(s, widen(c.g, h), y);
+        b[h] = saturated<WHOLE>(s, widen(c.b, h), y);
     }
     return {_mm256_packus_epi16(r[0], r[1]), _mm256_packus_epi16(g[0], g[1]),
             _mm256_packus_epi16(b[0], b[1])};
@@ -263,12 +251,13 @@ VERBELO_AVX2 inline Bytes lookUp(const Tables565& t, const Bytes& c)
 
 // ---- ARGB8888: four vectors of 8 pixels become planes of 32 bytes per channel and back.
 // Within each lane a byte shuffle groups each pixel's bytes by channel, then 32- and 64-bit
-// interleaves gather the channel groups of the four vectors; the pixel order inside a plane
-// is a fixed permutation that the way back undoes.
+// interleaves gather the channel groups of the four vectors. Byte 4k + j of each lane of a
+// plane is then pixel j of vector k's half in that lane: the order that interleaving bytes,
+// then 16-bit pairs, turns back into pixels.
 
 VERBELO_AVX2 inline __m256i byChannel()
 {
-    // Self-inverse: byte 4c + k of a lane comes from byte 4k + c.
+    // Byte 4c + k of a lane comes from byte 4k + c.
     return _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5,
                             9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
 }
@@ -287,20 +276,35 @@ VERBELO_AVX2 inline Bytes planes8888(const std::uint32_t* src)
             _mm256_unpacklo_epi64(bg01, bg23)};
 }
 
-// Writes the colour bytes; the destination keeps its alpha.
+// Blends the colour bytes of 8 pixels into the destination, which keeps its alpha.
+VERBELO_AVX2 inline void storeColours8888(std::uint32_t* dst, __m256i pixels)
+{
+    auto* out = reinterpret_cast<__m256i*>(dst);
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(pixels, _mm256_loadu_si256(out),
+                                                _mm256_set1_epi32(int(0xFF000000u))));
+}
+
+// Writes the colour bytes.
 VERBELO_AVX2 inline void store8888(std::uint32_t* dst, const Bytes& c)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i bg[2] = {_mm256_unpacklo_epi32(c.b, c.g), _mm256_unpackhi_epi32(c.b, c.g)};
-    const __m256i ra[2] = {_mm256_unpacklo_epi32(c.r, zero), _mm256_unpackhi_epi32(c.r, zero)};
-    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
-    for (int k = 0; k < 4; ++k) {
-        const __m256i grouped = (k & 1) ? _mm256_unpackhi_epi64(bg[k >> 1], ra[k >> 1])
-                                        : _mm256_unpacklo_epi64(bg[k >> 1], ra[k >> 1]);
-        auto* out = reinterpret_cast<__m256i*>(dst + 8 * k);
-        const __m256i kept = _mm256_and_si256(_mm256_loadu_si256(out), alpha);
-        _mm256_storeu_si256(out, _mm256_or_si256(kept, _mm256_shuffle_epi8(grouped, byChannel())));
-    }
+    const __m256i bg[2] = {_mm256_unpacklo_epi8(c.b, c.g), _mm256_unpackhi_epi8(c.b, c.g)};
+    // Red twice: the second lands on alpha, which the destination keeps.
+    const __m256i rr[2] = {_mm256_unpacklo_epi8(c.r, c.r), _mm256_unpackhi_epi8(c.r, c.r)};
+    for (int k = 0; k < 4; ++k)
+        storeColours8888(dst + 8 * k, (k & 1) ? _mm256_unpackhi_epi16(bg[k >> 1], rr[k >> 1])
+                                              : _mm256_unpacklo_epi16(bg[k >> 1], rr[k >> 1]));
+}
+
+// Writes a plane of grey levels to the colour bytes, each level three times (a fourth copy
+// lands on alpha, which the destination keeps).
+VERBELO_AVX2 inline void storeGrey8888(std::uint32_t* dst, __m256i y)
+{
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 0, 0, 0,
+                                            0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+    for (int k = 0; k < 4; ++k)
+        storeColours8888(
+            dst + 8 * k,
+            _mm256_shuffle_epi8(y, _mm256_add_epi8(spread, _mm256_set1_epi8(char(4 * k)))));
 }
 
 struct Tables8888
@@ -318,11 +322,11 @@ VERBELO_AVX2 inline Bytes lookUp(const Tables8888& t, const Bytes& c)
     return {lookUp(t.r, c.r), lookUp(t.g, c.g), lookUp(t.b, c.b)};
 }
 
-VERBELO_AVX2 inline __m256i greyBytes(const GreyWeights& weights, const Bytes& c)
+VERBELO_AVX2 inline __m256i greyBytes(const Bytes& c)
 {
-    const Words w = widen(c);
-    return _mm256_packus_epi16(grey(weights, w.r[0], w.g[0], w.b[0]),
-                               grey(weights, w.r[1], w.g[1], w.b[1]));
+    const Pairs p = pairs(c);
+    return _mm256_packus_epi16(_mm256_srli_epi16(greySum(p, 0), 8),
+                               _mm256_srli_epi16(greySum(p, 1), 8));
 }
 
 std::size_t whole(std::size_t n)
@@ -335,7 +339,7 @@ VERBELO_AVX2 void saturateSteps565(std::size_t n, const std::uint16_t* src, std:
                                    const Tables565& t, const Saturation& s)
 {
     for (std::size_t i = 0; i < whole(n); i += STEP)
-        storeLevels565(dst + i, saturated<WHOLE>(s, widen(lookUp(t, codes565(src + i)))));
+        storeLevels565(dst + i, saturated<WHOLE>(s, lookUp(t, codes565(src + i))));
 }
 
 template <int WHOLE, bool TABLES>
@@ -345,7 +349,7 @@ VERBELO_AVX2 void saturateSteps8888(std::size_t n, const std::uint32_t* src, std
     const Tables8888 t = tables8888(TABLES ? luts : defaultLUTs.data());
     for (std::size_t i = 0; i < whole(n); i += STEP) {
         const Bytes c = planes8888(src + i);
-        store8888(dst + i, saturated<WHOLE>(s, widen(TABLES ? lookUp(t, c) : c)));
+        store8888(dst + i, saturated<WHOLE>(s, TABLES ? lookUp(t, c) : c));
     }
 }
 
@@ -360,14 +364,22 @@ VERBELO_AVX2 std::size_t applyLUTs565(std::size_t n, const std::uint16_t* src, s
     return whole(n);
 }
 
+// The word of grey y = S >> 8 from the weighted sum S: R5 = B5 = S >> 11, G6 = S >> 10. The
+// halves of the pairs hold pixels 0..15 and 16..31.
 VERBELO_AVX2 std::size_t greyScale565(std::size_t n, const std::uint16_t* src, std::uint16_t* dst,
                                       const std::uint8_t* luts)
 {
     const Tables565 t = tables565(luts, false);
-    const GreyWeights weights = greyWeights();
+    const __m256i red = _mm256_set1_epi16(short(0xF800)), green = _mm256_set1_epi16(0x07E0);
     for (std::size_t i = 0; i < whole(n); i += STEP) {
-        const __m256i y = greyBytes(weights, lookUp(t, codes565(src + i)));
-        storeLevels565(dst + i, Bytes{y, y, y});
+        const Pairs p = pairs(lookUp(t, codes565(src + i)));
+        for (int h = 0; h < 2; ++h) {
+            const __m256i s = greySum(p, h);
+            const __m256i r = _mm256_and_si256(s, red);
+            const __m256i g = _mm256_and_si256(_mm256_srli_epi16(s, 5), green);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16 * h),
+                                _mm256_or_si256(_mm256_or_si256(r, _mm256_srli_epi16(r, 11)), g));
+        }
     }
     return whole(n);
 }
@@ -397,11 +409,9 @@ VERBELO_AVX2 std::size_t greyScale8888(std::size_t n, const std::uint32_t* src, 
                                        const std::uint8_t* luts)
 {
     const Tables8888 t = tables8888(luts != nullptr ? luts : defaultLUTs.data());
-    const GreyWeights weights = greyWeights();
     for (std::size_t i = 0; i < whole(n); i += STEP) {
         const Bytes c = planes8888(src + i);
-        const __m256i y = greyBytes(weights, luts != nullptr ? lookUp(t, c) : c);
-        store8888(dst + i, Bytes{y, y, y});
+        storeGrey8888(dst + i, greyBytes(luts != nullptr ? lookUp(t, c) : c));
     }
     return whole(n);
 }

@@ -450,6 +450,58 @@ TEST_P(SaturationValues, EveryValueMatchesThePlainVersion)
     }
 }
 
+// Every RGB565 word, and ARGB8888 pixels whose channels take the levels at both ends and in the
+// middle of the range, where the grey sums and the clamps of the vector code peak; through no
+// tables and random ones, destinations with their own alpha.
+class ExtremeLevels : public OnTonePath<VectorPath>
+{};
+
+TEST_P(ExtremeLevels, GreyAndSaturationMatchThePlainVersion)
+{
+    std::vector<std::uint16_t> words(65536);
+    for (std::size_t w = 0; w < words.size(); ++w) words[w] = std::uint16_t(w);
+    const std::uint32_t levels[] = {0, 1, 2, 127, 128, 253, 254, 255};
+    std::vector<std::uint32_t> pixels;
+    for (std::uint32_t r : levels)
+        for (std::uint32_t g : levels)
+            for (std::uint32_t b : levels) pixels.push_back(r << 16 | g << 8 | b | (b ^ g) << 24);
+    auto check = [](const auto& src, auto fast, auto plain) {
+        const std::size_t n = src.size();
+        auto expected = TestBitmaps::Random<std::decay_t<decltype(src[0])>>(n, 70),
+             actual = expected;
+        plain(n, src.data(), expected.data());
+        fast(Dimension(int(n), 1), src.data(), actual.data());
+        ASSERT_EQ(actual, expected);
+    };
+    const auto random = randomLuts(71);
+    for (const std::uint8_t* t : {random.data(), static_cast<const std::uint8_t*>(nullptr)}) {
+        SCOPED_TRACE(t ? "tables" : "no tables");
+        check(
+            words, [&](auto size, auto s, auto d) { toGreyScaleRGB565(size, s, d, t); },
+            [&](auto n, auto s, auto d) {
+                ToneOracle::forEach565(n, s, d, ToneOracle::toGrey(t));
+            });
+        check(
+            pixels, [&](auto size, auto s, auto d) { toGreyScaleARGB8888(size, s, d, t); },
+            [&](auto n, auto s, auto d) {
+                ToneOracle::forEach8888(n, s, d, ToneOracle::toGrey(t));
+            });
+        for (int sat : {0, 1, 50, 99, 101, 150, 199, 200}) {
+            SCOPED_TRACE(testing::Message() << "saturation " << sat);
+            check(
+                words, [&](auto size, auto s, auto d) { saturateRGB565(size, s, d, sat, t); },
+                [&](auto n, auto s, auto d) {
+                    ToneOracle::saturation<std::uint16_t>(n, s, d, sat, t);
+                });
+            check(
+                pixels, [&](auto size, auto s, auto d) { saturateARGB8888(size, s, d, sat, t); },
+                [&](auto n, auto s, auto d) {
+                    ToneOracle::saturation<std::uint32_t>(n, s, d, sat, t);
+                });
+        }
+    }
+}
+
 // Pictures that start anywhere within a cache line, the source and the destination at different
 // offsets or the same array: the AVX-512 loops begin with a part step up to a line boundary of
 // the destination. Every pixel around the picture must stay as it was.
@@ -748,5 +800,6 @@ TEST_P(TonePhotos, FastRoutinesMatchThePlainOnes)
 
 const auto pathName = [](const auto& info) { return nameOf(info.param); };
 INSTANTIATE_TEST_SUITE_P(Paths, SaturationValues, allPaths, pathName);
+INSTANTIATE_TEST_SUITE_P(Paths, ExtremeLevels, allPaths, pathName);
 INSTANTIATE_TEST_SUITE_P(Paths, StartAnywhere, allPaths, pathName);
 INSTANTIATE_TEST_SUITE_P(Paths, TonePhotos, allPaths, pathName);
