@@ -24,6 +24,8 @@
 // Grey, 77 R + 150 G + 29 B, runs as (77 R + 51 G) + (99 G + 29 B): vpmaddubsw multiplies
 // bytes by signed byte weights and adds pairs into signed 16-bit lanes, and each pair stays
 // within 128 × 255 = 32640; the sum (at most 65280) is taken unsigned, then shifted down by 8.
+// RGB565 looks the weighted levels of its codes up as words instead, straight from the pixels,
+// so that grey does not wait for the planes of levels.
 //
 // Saturation y + s × (c − y) / 100, truncated toward zero and clamped to 0..255, moves a level
 // away from grey (or toward it, for s < 100) by s × a / 100 rounded down, a = |c − y|, and only
@@ -318,11 +320,15 @@ VERBELO_AVX512 inline __m512i saturated(const FullTable& changes, __m512i c, __m
     return _mm512_mask_adds_epu8(_mm512_subs_epu8(y, change), above, y, change);
 }
 
-VERBELO_AVX512 inline Channels saturated(const FullTable& changes, const Channels& c)
+VERBELO_AVX512 inline Channels saturated(const FullTable& changes, const Channels& c, __m512i y)
 {
-    const __m512i y = greyBytes(c);
     return {saturated<false>(changes, c.r, y), saturated<true>(changes, c.g, y),
             saturated<false>(changes, c.b, y)};
+}
+
+VERBELO_AVX512 inline Channels saturated(const FullTable& changes, const Channels& c)
+{
+    return saturated(changes, c, greyBytes(c));
 }
 
 // ---- RGB565 in 16-bit lanes: a table word per code of each channel, 32 pixels per register.
@@ -426,22 +432,32 @@ struct ApplyLUTs565
     }
 };
 
+// The weighted levels of each code, 77 R, 150 G and 29 B, and their sum S for 32 words: the
+// grey level is its high byte.
+VERBELO_AVX512 WordTables565 weightedLevels565(const std::uint8_t* luts)
+{
+    return wordTables565(luts, [](int channel, int level) {
+        return (channel == RED ? 77 : channel == GREEN ? 150 : 29) * level;
+    });
+}
+
+VERBELO_AVX512 inline __m512i greySum565(const WordTables565& t, __m512i v)
+{
+    const Channels c = lookUpWords(t, v);
+    return _mm512_add_epi16(_mm512_add_epi16(c.r, c.g), c.b);
+}
+
 // The sum S of the weighted levels gives the word directly: R5 = B5 = S >> 11, G6 = S >> 10.
 struct GreyScale565
 {
     WordTables565 t;
-    VERBELO_AVX512 explicit GreyScale565(const std::uint8_t* luts)
-        : t(wordTables565(luts, [](int channel, int level) {
-              return (channel == RED ? 77 : channel == GREEN ? 150 : 29) * level;
-          }))
-    {}
+    VERBELO_AVX512 explicit GreyScale565(const std::uint8_t* luts) : t(weightedLevels565(luts)) {}
     VERBELO_AVX512 void step(const std::uint16_t* src, std::uint16_t* dst,
                              const Present565& p) const
     {
         const __m512i top = _mm512_set1_epi16(short(0xF800)), bottom = _mm512_set1_epi16(0x001F);
         for (int k = 0; k < 2; ++k) {
-            const Channels c = lookUpWords(t, load(src + 32 * k, p.lanes[k]));
-            const __m512i s = _mm512_add_epi16(_mm512_add_epi16(c.r, c.g), c.b);
+            const __m512i s = greySum565(t, load(src + 32 * k, p.lanes[k]));
             const __m512i redGreen = select(top, s, _mm512_srli_epi16(s, 5));
             store(dst + 32 * k, p.lanes[k], select(bottom, _mm512_srli_epi16(s, 11), redGreen));
         }
@@ -452,19 +468,30 @@ struct Saturate565
 {
     Moves m;
     LevelTables565 t;
+    WordTables565 weighted;
     FullTable changes;
     VERBELO_AVX512 Saturate565(int saturation, const std::uint8_t* luts)
-        : m(moves()), t(levelTables565(luts)), changes(saturationChanges(saturation))
+        : m(moves()), t(levelTables565(luts)), weighted(weightedLevels565(luts)),
+          changes(saturationChanges(saturation))
     {}
+    struct Front
+    {
+        Channels levels;
+        __m512i grey;
+    };
     // In stages: the levels of a step come ahead of its saturation.
     VERBELO_AVX512 Words565 pixels(const std::uint16_t* src, const Present565& p) const
     {
         return {load(src, p.lanes[0]), load(src + 32, p.lanes[1])};
     }
-    VERBELO_AVX512 Channels front(const Words565& w) const { return levels565(t, m, w); }
-    VERBELO_AVX512 void back(const Channels& c, std::uint16_t* dst, const Present565& p) const
+    VERBELO_AVX512 Front front(const Words565& w) const
     {
-        storeLevels565(m, dst, saturated(changes, c), p);
+        return {levels565(t, m, w), _mm512_permutex2var_epi8(greySum565(weighted, w.v0), m.odd,
+                                                             greySum565(weighted, w.v1))};
+    }
+    VERBELO_AVX512 void back(const Front& f, std::uint16_t* dst, const Present565& p) const
+    {
+        storeLevels565(m, dst, saturated(changes, f.levels, f.grey), p);
     }
 };
 
