@@ -190,10 +190,15 @@ VERBELO_AVX512 inline __m512i lookUpLow(const FullTable& t, __m512i x)
     return _mm512_permutex2var_epi8(t.quarter[0], x, t.quarter[1]);
 }
 
+// Entries 128..255 of x, every byte of x at least 128 (bit 7 is not read).
+VERBELO_AVX512 inline __m512i lookUpHigh(const FullTable& t, __m512i x)
+{
+    return _mm512_permutex2var_epi8(t.quarter[2], x, t.quarter[3]);
+}
+
 VERBELO_AVX512 inline __m512i lookUp(const FullTable& t, __m512i x)
 {
-    const __m512i high = _mm512_permutex2var_epi8(t.quarter[2], x, t.quarter[3]);
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), lookUpLow(t, x), high);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), lookUpLow(t, x), lookUpHigh(t, x));
 }
 
 // Three channels, as planes of 64 bytes or of 32 words.
@@ -310,20 +315,36 @@ VERBELO_AVX512 FullTable saturationChanges(int s)
     return fullTable(change);
 }
 
-// NEAR: the distance of c from y is below 128.
-template <bool NEAR>
-VERBELO_AVX512 inline __m512i saturated(const FullTable& changes, __m512i c, __m512i y)
+// How far c is from y, and on which side.
+struct Distance
+{
+    __mmask64 above;
+    __m512i a;
+};
+
+VERBELO_AVX512 inline Distance distance(__m512i c, __m512i y)
 {
     const __mmask64 above = _mm512_cmpge_epu8_mask(c, y);
-    const __m512i a = _mm512_mask_sub_epi8(_mm512_sub_epi8(y, c), above, c, y);
-    const __m512i change = NEAR ? lookUpLow(changes, a) : lookUp(changes, a);
-    return _mm512_mask_adds_epu8(_mm512_subs_epu8(y, change), above, y, change);
+    return {above, _mm512_mask_sub_epi8(_mm512_sub_epi8(y, c), above, c, y)};
 }
 
+VERBELO_AVX512 inline __m512i moved(const Distance& d, __m512i y, __m512i change)
+{
+    return _mm512_mask_adds_epu8(_mm512_subs_epu8(y, change), d.above, y, change);
+}
+
+// Distances of 128 or more are rare in photographs, so the high half of the change table is
+// read only in a step that has one.
 VERBELO_AVX512 inline Channels saturated(const FullTable& changes, const Channels& c, __m512i y)
 {
-    return {saturated<false>(changes, c.r, y), saturated<true>(changes, c.g, y),
-            saturated<false>(changes, c.b, y)};
+    const Distance r = distance(c.r, y), g = distance(c.g, y), b = distance(c.b, y);
+    __m512i changeR = lookUpLow(changes, r.a), changeB = lookUpLow(changes, b.a);
+    const __mmask64 farR = _mm512_movepi8_mask(r.a), farB = _mm512_movepi8_mask(b.a);
+    if ((farR | farB) != 0) [[unlikely]] {
+        changeR = _mm512_mask_blend_epi8(farR, changeR, lookUpHigh(changes, r.a));
+        changeB = _mm512_mask_blend_epi8(farB, changeB, lookUpHigh(changes, b.a));
+    }
+    return {moved(r, y, changeR), moved(g, y, lookUpLow(changes, g.a)), moved(b, y, changeB)};
 }
 
 VERBELO_AVX512 inline Channels saturated(const FullTable& changes, const Channels& c)
