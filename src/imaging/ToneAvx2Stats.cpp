@@ -1,10 +1,10 @@
 // The AVX2 white balance: one vector holds a row of one 8 × 8 block (ARGB8888) or of two
 // (RGB565), so a block's sums and its clipped test are a few lane-wise operations per row.
 //
-// Sums run in 16-bit lanes within a block (8 rows × 255 = 2040 at most per lane), then in
-// 32-bit lanes across blocks: a lane gains at most 2040 per block, so CHUNK blocks stay far
-// below 2^32 before the lanes are added to the 64-bit totals. RGB565 sums the codes and widens
-// the total: the sum of the codes shifted left is the sum shifted left.
+// Sums run in 16-bit lanes within a block (8 rows × 2016 at most per lane, RGB565 green kept
+// in place), then in 32-bit lanes across blocks: a lane gains at most 2 × 16128 per block, so
+// CHUNK blocks stay below 2^32 before the lanes are added to the 64-bit totals. RGB565 sums
+// the codes and widens the total: the sum of the codes shifted left is the sum shifted left.
 #include "imaging/ToneAvx2.h"
 
 #include "imaging/ToneAvx2Inline.h"
@@ -16,7 +16,7 @@ namespace LuFunctions::Avx2 {
 namespace {
 
 constexpr int BLOCK = 8;
-constexpr int CHUNK = 1 << 20; // blocks between two flushes of the 32-bit lanes
+constexpr int CHUNK = 1 << 16; // blocks between two flushes of the 32-bit lanes
 
 VERBELO_AVX2 inline std::uint64_t laneSum(__m256i v)
 {
@@ -67,30 +67,34 @@ VERBELO_AVX2 int whiteBalanceStrip8888(const std::uint32_t* top, std::size_t wid
     return blocks;
 }
 
+// RGB565 keeps green in place (G6 << 5: 8 rows stay below 2^15, as madd's signed lanes need)
+// and finds a clipped channel by its largest code in the block, tested once.
 VERBELO_AVX2 int whiteBalanceStrip565(const std::uint16_t* top, std::size_t width, int rows,
                                       std::uint64_t* sum, std::uint64_t& count)
 {
     const int pairs = int(width / (2 * BLOCK));
-    const __m256i m5 = _mm256_set1_epi16(31), m6 = _mm256_set1_epi16(63);
+    const __m256i m5 = _mm256_set1_epi16(31), g6 = _mm256_set1_epi16(0x07E0);
     const __m256i ones = _mm256_set1_epi16(1);
     for (int from = 0; from < pairs; from += CHUNK) {
         __m256i red = _mm256_setzero_si256(), green = red, blue = red;
         const int to = std::min(pairs, from + CHUNK);
         for (int bx = from; bx < to; ++bx) {
-            __m256i r = _mm256_setzero_si256(), g = r, b = r, clip = r;
+            __m256i r = _mm256_setzero_si256(), g = r, b = r, rMax = r, gMax = r, bMax = r;
             for (int y = 0; y < rows; ++y) {
                 const __m256i v = load(top + std::size_t(y) * width + std::size_t(bx) * 2 * BLOCK);
                 const __m256i r5 = _mm256_srli_epi16(v, 11);
-                const __m256i g6 = _mm256_and_si256(_mm256_srli_epi16(v, 5), m6);
+                const __m256i gIn = _mm256_and_si256(v, g6);
                 const __m256i b5 = _mm256_and_si256(v, m5);
                 r = _mm256_add_epi16(r, r5);
-                g = _mm256_add_epi16(g, g6);
+                g = _mm256_add_epi16(g, gIn);
                 b = _mm256_add_epi16(b, b5);
-                clip = _mm256_or_si256(clip,
-                                       _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(r5, m5),
-                                                                       _mm256_cmpeq_epi16(g6, m6)),
-                                                       _mm256_cmpeq_epi16(b5, m5)));
+                rMax = _mm256_max_epu16(rMax, r5);
+                gMax = _mm256_max_epu16(gMax, gIn);
+                bMax = _mm256_max_epu16(bMax, b5);
             }
+            const __m256i clip = _mm256_or_si256(
+                _mm256_or_si256(_mm256_cmpeq_epi16(rMax, m5), _mm256_cmpeq_epi16(gMax, g6)),
+                _mm256_cmpeq_epi16(bMax, m5));
             // Lane 0 is the left block, lane 1 the right one: keep the lanes without a clip.
             const unsigned clipped = unsigned(_mm256_movemask_epi8(clip));
             const long long left = (clipped & 0xFFFFu) == 0 ? -1 : 0;
@@ -103,7 +107,7 @@ VERBELO_AVX2 int whiteBalanceStrip565(const std::uint16_t* top, std::size_t widt
             count += std::uint64_t(rows) * BLOCK * std::uint64_t(-left - right);
         }
         sum[0] += laneSum(red) << 3;
-        sum[1] += laneSum(green) << 2;
+        sum[1] += laneSum(green) >> 3; // (G6 << 5) >> 3 = G6 << 2
         sum[2] += laneSum(blue) << 3;
     }
     return 2 * pairs;
